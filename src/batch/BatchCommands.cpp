@@ -1,68 +1,75 @@
 #include "batch/BatchCommands.h"
 
 #include <cstdio>
-#include <functional>
-#include <map>
+#include <string_view>
 
 #include "app/PrepareWorkspace.h"
-#include "batch/ConsoleUserInterface.h"
 #include "platform/FileSystem.h"
 
 namespace kivo {
 
 namespace {
 
-constexpr const char* kUsage =
-    "Aufruf: kivo-batch BEFEHL [ARGUMENTE]\n"
-    "\n"
-    "Arbeitet im aktuellen Verzeichnis als Basisordner, wie das Programm Kivo.\n"
-    "\n"
-    "Befehle:\n"
-    "  init      Arbeitsordner, kivo.ini, kivo.dnd und Begrüßungsseiten anlegen\n"
-    "  help      diese Hilfe anzeigen\n";
-
-struct BatchContext {
-    std::vector<std::string> args;
-    ConsoleUserInterface ui;
-    InstallationSettings installation = LoadInstallationSettings();
-    Workspace workspace;
-
-    void Prepare() { PrepareWorkspace(workspace, CurrentDirectory(), installation, ui); }
+struct Command {
+    std::string_view name;
+    int (*run)(BatchContext&);
+    std::string_view usage; // one line of the usage text
 };
 
-int Usage(FILE* out, int code)
+// Every command, in the order of the usage text.
+constexpr Command kCommands[] = {
+    {"init", CommandInit, "init                 Arbeitsordner, kivo.ini, kivo.dnd und Begrüßungsseiten anlegen"},
+};
+
+void PrintUsage(std::FILE* out)
 {
-    std::fputs(kUsage, out);
-    return code;
+    std::fputs("Aufruf: kivo-batch BEFEHL [ARGUMENTE]\n\n"
+               "Arbeitet im aktuellen Verzeichnis als Basisordner, wie das Programm Kivo.\n\n"
+               "Befehle:\n",
+               out);
+    for (const Command& command : kCommands)
+        std::fprintf(out, "  %.*s\n", static_cast<int>(command.usage.size()), command.usage.data());
+    std::fputs("  help                 diese Hilfe anzeigen\n", out);
+}
+
+} // namespace
+
+void BatchContext::Prepare()
+{
+    PrepareWorkspace(workspace, CurrentDirectory(), installation, ui);
+}
+
+int UsageError()
+{
+    PrintUsage(stderr);
+    return ExitUsage;
 }
 
 int CommandInit(BatchContext& context)
 {
     if (!context.args.empty())
-        return Usage(stderr, ExitUsage);
+        return UsageError();
     context.Prepare();
     return ExitOk;
 }
 
-} // namespace
-
 int RunBatch(const std::vector<std::string>& args)
 {
     if (args.empty())
-        return Usage(stderr, ExitUsage);
-    const std::map<std::string, std::function<int(BatchContext&)>> commands = {
-        {"init", CommandInit},
-    };
-    if (args[0] == "help" || args[0] == "--help" || args[0] == "-h")
-        return Usage(stdout, ExitOk);
-    const auto command = commands.find(args[0]);
-    if (command == commands.end()) {
-        std::fprintf(stderr, "kivo-batch: unbekannter Befehl \"%s\"\n\n", args[0].c_str());
-        return Usage(stderr, ExitUsage);
+        return UsageError();
+    if (args[0] == "help" || args[0] == "--help" || args[0] == "-h") {
+        PrintUsage(stdout);
+        return ExitOk;
     }
-    BatchContext context;
-    context.args.assign(args.begin() + 1, args.end());
-    return command->second(context);
+    for (const Command& command : kCommands) {
+        if (command.name != args[0])
+            continue;
+        BatchContext context;
+        context.args.assign(args.begin() + 1, args.end());
+        return command.run(context);
+    }
+    std::fprintf(stderr, "kivo-batch: unbekannter Befehl \"%s\"\n\n", args[0].c_str());
+    return UsageError();
 }
 
 } // namespace kivo

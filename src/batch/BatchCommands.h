@@ -3,10 +3,9 @@
 #include <string>
 #include <vector>
 
-namespace kivo {
+#include "batch/BatchContext.h"
 
-/// Exit codes of kivo-batch.
-enum BatchExit { ExitOk = 0, ExitFailed = 1, ExitUsage = 2 };
+namespace kivo {
 
 /// Runs one kivo-batch command line (without the program name) in the current
 /// directory as base folder; returns the exit code.
