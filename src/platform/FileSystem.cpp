@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
@@ -192,7 +193,16 @@ std::vector<FolderEntry> ListFolder(const std::string& folder, std::string_view 
             isDirectory = IsDirectory(folder + entry->d_name);
         entries.push_back({std::string(name), isDirectory});
     }
+    // Directory order on Linux is arbitrary; by name, processed invoices (named
+    // after their check time) come in the order they were checked.
+    std::sort(entries.begin(), entries.end(),
+              [](const FolderEntry& a, const FolderEntry& b) { return a.name < b.name; });
     return entries;
+}
+
+std::string ReplaceEnding(const std::string& path, std::string_view ending)
+{
+    return path.substr(0, path.size() < 3 ? 0 : path.size() - 3) + std::string(ending);
 }
 
 bool IsPlainFileName(std::string_view name)

@@ -51,9 +51,13 @@ struct FolderEntry {
 };
 
 /// The entries of `folder` whose names match the wildcard `pattern` ("*" and
-/// "?", ignoring case, as users from Windows expect), in the order the folder
-/// search returns them; "." and ".." are left out.
+/// "?", ignoring case, as users from Windows expect), sorted by name (byte
+/// order); "." and ".." are left out.
 std::vector<FolderEntry> ListFolder(const std::string& folder, std::string_view pattern);
+
+/// `path` with its last three characters replaced by `ending`: the names of
+/// an invoice's certificate and record files ("xml" -> "cer", "bin").
+std::string ReplaceEnding(const std::string& path, std::string_view ending);
 
 /// True when `name` is a plain file name: not empty, no "/", not "." or "..".
 bool IsPlainFileName(std::string_view name);
