@@ -30,5 +30,7 @@ int UsageError();
 
 // The commands, one group per source file.
 int CommandInit(BatchContext& context);
+int CommandCheck(BatchContext& context);
+int CommandReport(BatchContext& context);
 
 } // namespace kivo
