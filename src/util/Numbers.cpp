@@ -15,10 +15,16 @@ double ParseLeadingNumber(std::string_view text)
         negative = text[i] == '-';
         ++i;
     }
+    // Only digits or a point may start the number: "general" would also read
+    // "inf" and "nan", which are no decimal numbers.
+    if (i == text.size() || !((text[i] >= '0' && text[i] <= '9') || text[i] == '.'))
+        return 0;
     double value = 0;
     const char* first = text.data() + i;
     const char* last = text.data() + text.size();
-    const auto result = std::from_chars(first, last, value, std::chars_format::fixed);
+    // "general" takes an optional exponent ("1.5e3"); an exponent without
+    // digits ("1.5e") ends the number before the "e".
+    const auto result = std::from_chars(first, last, value, std::chars_format::general);
     if (result.ec != std::errc())
         return 0;
     return negative ? -value : value;

@@ -6,8 +6,8 @@
 namespace kivo {
 
 /// The decimal number at the start of `text` ("." as the decimal point, an
-/// optional sign, leading blanks skipped), 0 when there is none. Independent
-/// of the process locale.
+/// optional sign, an optional exponent, leading blanks skipped), 0 when there
+/// is none. Independent of the process locale.
 double ParseLeadingNumber(std::string_view text);
 
 /// The non-negative integer made of the leading digits of `text`, 0 when it

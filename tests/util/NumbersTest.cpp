@@ -15,7 +15,9 @@ TEST(Numbers, LeadingNumberAndFixedFormatIgnoreTheLocale)
         const char* text;
         double value;
     } cases[] = {{"120.50", 120.5}, {"120.50 EUR", 120.5}, {"-3.25", -3.25}, {"  7", 7},
-                 {"abc", 0},        {"", 0},               {".5", 0.5},      {"12,50", 12}};
+                 {"abc", 0},        {"", 0},               {".5", 0.5},      {"12,50", 12},
+                 {"1.5e3", 1500},   {"-2E-1x", -0.2},      {"7e", 7},        {"inf", 0},
+                 {"nan", 0},        {"+.5e1", 5}};
     for (const Case& c : cases)
         EXPECT_DOUBLE_EQ(ParseLeadingNumber(c.text), c.value) << c.text;
     EXPECT_EQ(FormatFixed(100.0), "100.000000");
