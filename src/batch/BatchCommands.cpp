@@ -20,6 +20,10 @@ struct Command {
 constexpr Command kCommands[] = {
     {"init", CommandInit, "init                 Arbeitsordner, kivo.ini, kivo.dnd und Begrüßungsseiten anlegen"},
     {"report", CommandReport, "report               Rechnungsbuch report.htm (und report.csv) erstellen"},
+    {"archive", CommandArchive,
+     "archive [--password-file DATEI]\n"
+     "                       Dateien des Ok-Ordners in ein neues Archiv verschieben;\n"
+     "                       Passwort (bei UsePassword=1): erste Zeile der DATEI"},
 };
 
 void PrintUsage(std::FILE* out)

@@ -32,5 +32,6 @@ int UsageError();
 int CommandInit(BatchContext& context);
 int CommandCheck(BatchContext& context);
 int CommandReport(BatchContext& context);
+int CommandArchive(BatchContext& context);
 
 } // namespace kivo
