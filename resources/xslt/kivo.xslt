@@ -194,13 +194,15 @@
       </xsl:if>
     </xsl:if>
 
-    <xsl:apply-templates select="eb:Tax[eb:VAT/eb:Item or eb:OtherTax]">
-      <xsl:with-param name="currency" select="$currency"/>
-    </xsl:apply-templates>
-
-    <xsl:call-template name="totals">
-      <xsl:with-param name="currency" select="$currency"/>
-    </xsl:call-template>
+    <!-- taxes and totals stay on one printed page -->
+    <div class="keep">
+      <xsl:apply-templates select="eb:Tax[eb:VAT/eb:Item or eb:OtherTax]">
+        <xsl:with-param name="currency" select="$currency"/>
+      </xsl:apply-templates>
+      <xsl:call-template name="totals">
+        <xsl:with-param name="currency" select="$currency"/>
+      </xsl:call-template>
+    </div>
 
     <xsl:apply-templates select="eb:PaymentConditions[normalize-space(eb:DueDate) or eb:Discount or eb:Reduction or normalize-space(eb:MinimumPayment) or normalize-space(eb:Comment)]">
       <xsl:with-param name="currency" select="$currency"/>
