@@ -1,4 +1,4 @@
-// kivo-batch check and report: what "Prüfen" and "Rechnungsbuch" do in the window.
+// kivo-batch report: what "Rechnungsbuch" does in the window.
 #include <cstdio>
 #include <string>
 
