@@ -8,8 +8,9 @@ namespace kivo {
 class Downloader {
 public:
     virtual ~Downloader() = default;
-    /// True when the whole resource is in `path` now. A failed download leaves
-    /// no file (and no partial file) at `path`.
+    /// True when the whole resource is in `path` now (replacing a file of that
+    /// name). A failed download leaves no partial file behind; a file that was
+    /// at `path` before stays as it was.
     virtual bool Download(const std::string& url, const std::string& path) = 0;
 };
 
