@@ -36,8 +36,8 @@ struct UnzCloser {
     void operator()(void* file) const { unzClose(static_cast<unzFile>(file)); }
 };
 struct ZipWriterCloser {
-    // Only reached for an archive that is given up; completion goes through zipClose
-    // with its result checked.
+    // Reached only for an archive that is given up; CloseArchive completes one
+    // by zipClose with its result checked.
     void operator()(void* file) const { zipClose(static_cast<zipFile>(file), nullptr); }
 };
 using UnzHandle = std::unique_ptr<void, UnzCloser>;
@@ -238,10 +238,6 @@ int ReadItem(ZipArchive::State& state, int index, const ItemDataSink& sink)
     return ZipOk;
 }
 
-} // namespace
-
-namespace {
-
 std::unique_ptr<ZipArchive::State> OpenReader(const std::string& path, std::string_view password)
 {
     auto state = std::make_unique<ZipArchive::State>();
@@ -285,12 +281,8 @@ bool ReadBackMatches(const ZipArchive::State& written)
         if (item.name != expected.name || item.size != expected.size || item.crc != expected.crc
             || ((item.flag & kFlagEncrypted) != 0) != encrypted)
             return false;
-        uLong crc = crc32(0, nullptr, 0);
-        const int result = ReadItem(*reader, static_cast<int>(i), [&crc](const char* data, std::size_t size) {
-            crc = crc32(crc, reinterpret_cast<const Bytef*>(data), static_cast<uInt>(size));
-            return true;
-        });
-        if (result != ZipOk || crc != expected.crc)
+        // ReadItem checks the decoded data against the size and checksum.
+        if (ReadItem(*reader, static_cast<int>(i), [](const char*, std::size_t) { return true; }) != ZipOk)
             return false;
     }
     return true;
@@ -419,11 +411,7 @@ int AddFile(ZipArchive& archive, std::string_view storedName, const std::string&
     info.tmz_date.tm_year = static_cast<uInt>(modified.year);
     info.external_fa = kArchiveAttribute;
 
-    uLong crc = crc32(0, nullptr, 0);
-    for (std::size_t at = 0; at < content.size(); at += kChunk) {
-        const std::size_t size = std::min(kChunk, content.size() - at);
-        crc = crc32(crc, reinterpret_cast<const Bytef*>(content.data() + at), static_cast<uInt>(size));
-    }
+    const uLong crc = crc32_z(0, reinterpret_cast<const Bytef*>(content.data()), content.size());
     std::string data;
     if (!EncodeItemData(content, state->password, static_cast<std::uint32_t>(crc), data))
         return ZipWriteFailed;
