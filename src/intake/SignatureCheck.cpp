@@ -9,6 +9,7 @@
 #include <xmlsec/xmldsig.h>
 
 #include <algorithm>
+#include <string_view>
 
 #include "intake/KeysManager.h"
 
@@ -123,13 +124,24 @@ int InsertProbe(xmlSecTransformCtxPtr ctx)
 
 // ---------------------------------------------------------------------------
 
-/// The transforms a reference may use; made once, after the libraries are up.
+/// The transforms a reference may use (its digest method included); made
+/// once, after the libraries are up.
 xmlSecPtrListPtr AllowedReferenceTransforms()
 {
     static xmlSecPtrListPtr list = [] {
         xmlSecPtrListPtr ids = xmlSecPtrListCreate(xmlSecTransformIdListId);
         if (ids == nullptr)
             return ids;
+        // Every digest the crypto library offers, but MD5: its collisions let
+        // one signed text stand for another.
+        xmlSecPtrListPtr registered = xmlSecTransformIdsGet();
+        for (xmlSecSize i = 0; i < xmlSecPtrListGetSize(registered); ++i) {
+            const auto id = static_cast<xmlSecTransformId>(xmlSecPtrListGetItem(registered, i));
+            const std::string_view href =
+                id != nullptr && id->href != nullptr ? reinterpret_cast<const char*>(id->href) : "";
+            if (id != nullptr && (id->usage & xmlSecTransformUsageDigestMethod) != 0 && !href.ends_with("#md5"))
+                xmlSecPtrListAdd(ids, const_cast<void*>(static_cast<const void*>(id)));
+        }
         for (xmlSecTransformId id :
              {xmlSecTransformEnvelopedId, xmlSecTransformXPathId, xmlSecTransformXPath2Id,
               xmlSecTransformXPointerId, xmlSecTransformInclC14NId, xmlSecTransformInclC14NWithCommentsId,

@@ -36,6 +36,9 @@ void PrepareSignatureLibraries()
         // accepts any later 1.2.x.
         if (xmlSecCheckVersionExt(1, 2, 9, xmlSecCheckVersionABICompatible) != 1)
             return;
+        // No configuration folder: xmlsec1 1.2.37 takes an empty name for a
+        // folder of trusted certificates, and every keys manager set-up then
+        // fails on it.
         if (xmlSecOpenSSLAppInit(nullptr) < 0)
             return;
         if (xmlSecOpenSSLInit() < 0)
