@@ -175,7 +175,9 @@ private:
 
 bool ApplyPolicy(xmlSecDSigCtx& ctx)
 {
-    xmlSecPtrListPtr transforms = AllowedReferenceTransforms();
+    // The context destroys its list when it is finalised: it gets a copy.
+    xmlSecPtrListPtr allowed = AllowedReferenceTransforms();
+    xmlSecPtrListPtr transforms = allowed != nullptr ? xmlSecPtrListDuplicate(allowed) : nullptr;
     if (transforms == nullptr)
         return false;
     ctx.enabledReferenceUris = static_cast<xmlSecTransformUriType>(xmlSecTransformUriTypeEmpty
