@@ -19,6 +19,7 @@ struct Command {
 // Every command, in the order of the usage text.
 constexpr Command kCommands[] = {
     {"init", CommandInit, "init                 Arbeitsordner, kivo.ini, kivo.dnd und Begrüßungsseiten anlegen"},
+    {"check", CommandCheck, "check                alle Rechnungen im Eingangsordner prüfen (wie \"Prüfen\")"},
     {"report", CommandReport, "report               Rechnungsbuch report.htm (und report.csv) erstellen"},
     {"archive", CommandArchive,
      "archive [--password-file DATEI]\n"

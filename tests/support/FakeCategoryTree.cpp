@@ -103,7 +103,7 @@ void FakeCategoryTree::SetCurrentText(const std::string& text)
 
 void FakeCategoryTree::ExpandCurrent(bool all)
 {
-    if (m_current != nullptr)
+    if (m_current != nullptr && !m_current->children.empty())
         m_current->expanded = true;
     if (!all)
         return;
