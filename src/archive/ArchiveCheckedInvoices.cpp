@@ -81,9 +81,11 @@ ArchiveRun ArchiveCheckedInvoices(const Workspace& workspace, UserInterface& ui,
     ArchiveRun run;
 
     bool hasInvoices = false;
-    for (const FolderEntry& entry : ListFolder(okFolder, "*.xml"))
-        hasInvoices = hasInvoices || !entry.isDirectory;
-    if (okFolder.empty() || !hasInvoices) {
+    if (!okFolder.empty()) {
+        for (const FolderEntry& entry : ListFolder(okFolder, "*.xml"))
+            hasInvoices = hasInvoices || !entry.isDirectory;
+    }
+    if (!hasInvoices) {
         ui.ShowMessage("Es sind keine Dateien zum archivieren vorhanden.");
         run.outcome = ArchiveOutcome::NothingToArchive;
         return run;
