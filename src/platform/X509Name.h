@@ -11,7 +11,8 @@ namespace kivo {
 /// The name string of a distinguished name: its relative distinguished names
 /// in the reverse of their encoded order (so "CN=..., O=..., C=AT" for the
 /// usual country-first encoding), each as key=value with OpenSSL's short keys,
-/// joined by ", " (values of a multi-valued RDN by " + "). Values are UTF-8;
+/// joined by ", " (the values of a multi-valued RDN by " + ", likewise in
+/// reverse). Values are UTF-8;
 /// characters that would break the form (",", "+", "\"", ...) are escaped with
 /// a backslash. Nothing when the name cannot be rendered.
 std::optional<std::string> NameString(const X509_NAME* name);
