@@ -25,6 +25,10 @@ constexpr Command kCommands[] = {
      "archive [--password-file DATEI]\n"
      "                       Dateien des Ok-Ordners in ein neues Archiv verschieben;\n"
      "                       Passwort (bei UsePassword=1): erste Zeile der DATEI"},
+    {"verify", CommandVerify, "verify DATEI         eine Rechnung prüfen; Ergebnis, Status und Felder ausgeben"},
+    {"certs", CommandCerts,
+     "certs import-root DATEI... | certs import-ca DATEI... | certs list\n"
+     "                       Stamm- oder Zwischenzertifikate (DER oder PEM) aufnehmen, Speicher anzeigen"},
 };
 
 void PrintUsage(std::FILE* out)

@@ -33,5 +33,7 @@ int CommandInit(BatchContext& context);
 int CommandCheck(BatchContext& context);
 int CommandReport(BatchContext& context);
 int CommandArchive(BatchContext& context);
+int CommandVerify(BatchContext& context);
+int CommandCerts(BatchContext& context);
 
 } // namespace kivo
