@@ -3,6 +3,8 @@
 #include "app/CategoryTree.h"
 #include "app/PrepareWorkspace.h"
 #include "app/UserInterface.h"
+#include "archive/ArchiveCheckedInvoices.h"
+#include "archive/EndOfProgram.h"
 #include "intake/CheckRun.h"
 #include "pages/FolderIndex.h"
 #include "pages/InvoiceTable.h"
@@ -130,6 +132,20 @@ void ApplicationShell::Help()
 {
     const std::string helpFile = m_workspace.Folders.BaseFolder + "kivo.chm";
     m_services.opener.Open(FileExists(helpFile) ? helpFile : m_services.handbookPath);
+}
+
+void ApplicationShell::Archive()
+{
+    const ArchiveRun run = ArchiveCheckedInvoices(m_workspace, m_services.ui, m_services.verification.clock);
+    if (run.outcome == ArchiveOutcome::Archived || run.outcome == ArchiveOutcome::Failed) {
+        m_page.SetStyle(m_workspace.Settings.Style);
+        FillCategoryTree();
+    }
+}
+
+void ApplicationShell::EndOfProgram()
+{
+    CleanUpAtExit(m_workspace.Folders);
 }
 
 } // namespace kivo

@@ -56,6 +56,11 @@ public:
     void Report();
     /// "Hilfe": "kivo.chm" of the base folder, else the program's handbook.
     void Help();
+    /// "Archiv": the Ok folder's files into a new archive, then the tree refilled.
+    void Archive();
+    /// "Beenden" and closing the window: the preview folders and the CRL
+    /// folder are cleared.
+    void EndOfProgram();
 
     const Workspace& GetWorkspace() const { return m_workspace; }
     std::uint32_t SelectedCategory() const { return m_selectedCategory; }

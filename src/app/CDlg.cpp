@@ -151,6 +151,7 @@ void CDlg::OnCommand(int command)
             m_webView->Print();
         break;
     case CommandHelp: m_shell->Help(); break;
+    case CommandArchive: m_shell->Archive(); break;
     default: break;
     }
 }
@@ -166,6 +167,7 @@ void CDlg::reject()
     if (m_ending)
         return;
     m_ending = true;
+    m_shell->EndOfProgram();
     CResizableDialog::reject();
 }
 

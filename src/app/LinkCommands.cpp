@@ -4,6 +4,7 @@
 #include "app/InvoiceView.h"
 #include "app/PreviewCopy.h"
 #include "app/UserInterface.h"
+#include "archive/ViewArchive.h"
 #include "platform/DocumentOpener.h"
 #include "platform/FileSystem.h"
 
@@ -70,8 +71,10 @@ long ApplicationShell::HandleLinkCommand(const std::string& address)
     }
     if (StartsWithNoCase(address, "http"))
         return 0;
-    if (EndsWithNoCase(address, "zip"))
+    if (EndsWithNoCase(address, "zip")) {
+        ViewArchive(address, m_workspace, m_services.ui);
         return -1;
+    }
     ShowPreviewCopy(address);
     return -1;
 }
