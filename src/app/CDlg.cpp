@@ -63,7 +63,8 @@ QString Text(std::string_view text)
 
 } // namespace
 
-CDlg::CDlg(ProgramServices& services, QWidget* parent) : CResizableDialog(parent), m_services(services)
+CDlg::CDlg(ProgramServices& services, DocumentOpener* opener, QWidget* parent)
+    : CResizableDialog(parent), m_services(services)
 {
     setWindowTitle("Kivo");
     setWindowIcon(ProgramIcon());
@@ -83,7 +84,8 @@ CDlg::CDlg(ProgramServices& services, QWidget* parent) : CResizableDialog(parent
 
     m_categories = std::make_unique<LumoTreeCategories>(*m_tree);
     m_shell = std::make_unique<ApplicationShell>(ShellServices{
-        *this, *m_categories, m_services.Verification(), DesktopOpener(), HandbookPath()});
+        *this, *m_categories, m_services.Verification(), opener != nullptr ? *opener : DesktopOpener(),
+        HandbookPath()});
 }
 
 CDlg::~CDlg() = default;

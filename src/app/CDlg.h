@@ -17,6 +17,7 @@ namespace kivo {
 
 class CLumoIEControl;
 class CLumoTree;
+class DocumentOpener;
 
 /// The main window: toolbar, category tree, browser pane and progress bar.
 /// It is the user interface of the application shell and the receiver of the
@@ -37,7 +38,8 @@ public:
         CommandUpdateCheck = 906,
     };
 
-    explicit CDlg(ProgramServices& services, QWidget* parent = nullptr);
+    /// `opener` shows documents outside the program (default: the desktop's).
+    explicit CDlg(ProgramServices& services, DocumentOpener* opener = nullptr, QWidget* parent = nullptr);
     ~CDlg() override;
 
     /// Runs a command as its toolbar button does.

@@ -3,6 +3,9 @@
 
 int main(int argc, char** argv)
 {
+    // The browser pane shares its OpenGL context with the application's; this
+    // must be set before the application object exists.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     kivo::CApp app(argc, argv);
     app.InitInstance();
     return 0;
