@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QTest>
 #include <QTimer>
@@ -177,6 +178,55 @@ TEST_F(WindowTest, CheckShowsTheInvoiceBookAndAClickedInvoiceOpensRendered)
     dialog->WebView()->Navigate(QString::fromStdString(page));
     WaitForPage(QString::fromStdString(page.substr(page.rfind('/') + 1)));
     Screenshot(*dialog, "invoice-rendered");
+}
+
+TEST_F(WindowTest, ArchiveIsCreatedWithAPasswordAndViewed)
+{
+    const test::TestPki& pki = test::TestPki::Get();
+    test::WriteFile(base.Path() + "In/Rechnung_gueltig.xml", pki.ValidInvoice(test::Signer::ATrust));
+    dialog->OnCommand(CDlg::CommandCheck);
+    WaitForPage("report.htm");
+
+    // "Archiv" with UsePassword 1: the password is typed twice.
+    test::WriteFile(base.Path() + "kivo.ini", "[ARCHIV]\nUsePassword=1\n");
+    dialog.reset();
+    services = std::make_unique<ProgramServices>();
+    dialog = std::make_unique<CDlg>(*services, &opener);
+    dialog->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
+    dialog->resize(1200, 760);
+    WaitForPage("welcome.mht");
+    QTimer::singleShot(300, [this] {
+        QWidget* prompt = QApplication::activeModalWidget();
+        if (prompt == nullptr)
+            return;
+        Screenshot(*prompt, "password-prompt");
+        for (QLineEdit* field : prompt->findChildren<QLineEdit*>())
+            QTest::keyClicks(field, "geheim");
+        QTest::keyClick(prompt, Qt::Key_Return);
+    });
+    dialog->OnCommand(CDlg::CommandArchive);
+    EXPECT_EQ(TopLevelLabels()[3], "Archiv (1)");
+    EXPECT_EQ(TopLevelLabels()[2], "Geprüft (0/0)");
+
+    // A click on the archive's line asks for its password and shows its check log.
+    const auto archives = ListFolder(base.Path() + "Archiv/", "*.zip");
+    ASSERT_EQ(archives.size(), 1u);
+    QTimer::singleShot(300, [] {
+        if (QWidget* prompt = QApplication::activeModalWidget()) {
+            for (QLineEdit* field : prompt->findChildren<QLineEdit*>())
+                QTest::keyClicks(field, "geheim");
+            QTest::keyClick(prompt, Qt::Key_Return);
+        }
+    });
+    EXPECT_EQ(dialog->SendMessage(WM_WEBVIEW_LINK, 0,
+                                  PointerParam(("file://" + base.Path() + "Archiv/" + archives[0].name).c_str())),
+              -1);
+    WaitForPage("index.htm");
+    EXPECT_EQ(Browser().url().toLocalFile().toStdString(), base.Path() + "Archiv/preview/index.htm");
+    EXPECT_NE(test::ReadFile(base.Path() + "Archiv/preview/index.htm").find("Zur\xfc" "ck zur Archiv\xfc" "bersicht"),
+              std::string::npos);
+    Screenshot(*dialog, "archive-view");
 }
 
 } // namespace
