@@ -200,8 +200,9 @@ TEST_F(CheckRunTest, AnInvoiceThatCannotBeMovedStaysAndIsNotBooked)
         EXPECT_EQ(summary.valid, 0) << c.name;
         EXPECT_EQ(summary.notMoved, 1) << c.name;
         EXPECT_TRUE(FileExists(In("a.xml"))) << c.name;
-        if (FileExists(Ok("a.xml")))
+        if (FileExists(Ok("a.xml"))) {
             EXPECT_EQ(test::ReadFile(Ok("a.xml")), "earlier invoice") << c.name << ": never overwritten";
+        }
         EXPECT_FALSE(FileExists(Ok("a.bin"))) << c.name;
         EXPECT_EQ(ui.messages,
                   std::vector<std::string>{"1 Rechnung konnte nicht verschoben werden und bleibt im "
