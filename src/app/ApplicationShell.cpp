@@ -10,6 +10,7 @@
 #include "pages/InvoiceTable.h"
 #include "platform/DocumentOpener.h"
 #include "platform/FileSystem.h"
+#include "update/RunUpdateCheck.h"
 
 namespace kivo {
 
@@ -30,6 +31,7 @@ void ApplicationShell::Start(const std::string& currentDirectory)
     m_page.SetStyle(m_workspace.Settings.Style);
     m_fehlerPage.SetStyle(m_workspace.Settings.Style);
     FillCategoryTree();
+    CheckForUpdates(false);
 }
 
 void ApplicationShell::FillCategoryTree()
@@ -141,6 +143,18 @@ void ApplicationShell::Archive()
         m_page.SetStyle(m_workspace.Settings.Style);
         FillCategoryTree();
     }
+}
+
+void ApplicationShell::UpdateCheck()
+{
+    CheckForUpdates(true);
+}
+
+void ApplicationShell::CheckForUpdates(bool forced)
+{
+    const VerificationEnvironment& outside = m_services.verification;
+    RunUpdateCheck(forced, m_workspace,
+                   {outside.installation.UpdateServer, outside.downloader, outside.clock, [this] { FillCategoryTree(); }});
 }
 
 void ApplicationShell::EndOfProgram()

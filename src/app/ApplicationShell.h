@@ -35,7 +35,7 @@ public:
     explicit ApplicationShell(ShellServices services);
 
     /// Start-up in `currentDirectory`: the workspace, the page style of both
-    /// page writers, the first tree fill.
+    /// page writers, the first tree fill, the info and update check if due.
     void Start(const std::string& currentDirectory);
 
     /// Rebuilds the tree and the folder index pages; afterwards "Info" is selected.
@@ -58,6 +58,8 @@ public:
     void Help();
     /// "Archiv": the Ok folder's files into a new archive, then the tree refilled.
     void Archive();
+    /// Command 906: the info and update check at once, due or not.
+    void UpdateCheck();
     /// "Beenden" and closing the window: the preview folders and the CRL
     /// folder are cleared.
     void EndOfProgram();
@@ -69,6 +71,7 @@ public:
 
 private:
     void ShowPreviewCopy(const std::string& address);
+    void CheckForUpdates(bool forced);
 
     ShellServices m_services;
     Workspace m_workspace;

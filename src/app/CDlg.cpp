@@ -154,6 +154,7 @@ void CDlg::OnCommand(int command)
         break;
     case CommandHelp: m_shell->Help(); break;
     case CommandArchive: m_shell->Archive(); break;
+    case CommandUpdateCheck: m_shell->UpdateCheck(); break;
     default: break;
     }
 }
@@ -171,6 +172,12 @@ void CDlg::reject()
     m_ending = true;
     m_shell->EndOfProgram();
     CResizableDialog::reject();
+}
+
+void CDlg::EndProgram()
+{
+    // The same path as "Beenden": clean-up, then the dialog closes.
+    reject();
 }
 
 long CDlg::SendMessage(unsigned message, std::uintptr_t, std::intptr_t lParam)

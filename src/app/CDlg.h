@@ -57,6 +57,7 @@ public:
     void Navigate(const std::string& path) override;
     std::optional<std::string> PromptPassword(std::string_view prompt, std::string_view caption,
                                               PasswordForm form) override;
+    void EndProgram() override;
 
     ApplicationShell& Shell() { return *m_shell; }
     CLumoTree& Tree() { return *m_tree; }

@@ -7,6 +7,7 @@
 #include "archive/ViewArchive.h"
 #include "platform/DocumentOpener.h"
 #include "platform/FileSystem.h"
+#include "update/InstallUpdate.h"
 
 #include <sys/stat.h>
 
@@ -65,8 +66,14 @@ long ApplicationShell::HandleLinkCommand(const std::string& address)
         // The digit before ".upd" is the package's version; this is version 2.
         const char version = address.size() > 4 ? address[address.size() - 5] : '0';
         const int number = (version >= '0' && version <= '9') ? version - '0' : 0;
-        if (number <= 2)
+        if (number <= 2) {
             m_services.ui.ShowMessage("Aktuelle Version ist bereits installiert.");
+            return -1;
+        }
+        const VerificationEnvironment& outside = m_services.verification;
+        InstallUpdate(address, folders,
+                      ProgramInstallEnvironment(outside.downloader, outside.installation.UpdatePublisher,
+                                                [this] { m_services.ui.EndProgram(); }));
         return -1;
     }
     if (StartsWithNoCase(address, "http"))

@@ -38,6 +38,11 @@ public:
     virtual std::optional<std::string> PromptPassword(std::string_view prompt,
                                                       std::string_view caption,
                                                       PasswordForm form) = 0;
+
+    /// Ends the program the way "Beenden" does, clean-up included (after an
+    /// update has been installed). Front ends without a window to close
+    /// keep the default, which does nothing.
+    virtual void EndProgram() {}
 };
 
 } // namespace kivo

@@ -26,6 +26,10 @@ constexpr Command kCommands[] = {
      "                       Dateien des Ok-Ordners in ein neues Archiv verschieben;\n"
      "                       Passwort (bei UsePassword=1): erste Zeile der DATEI"},
     {"verify", CommandVerify, "verify DATEI         eine Rechnung prüfen; Ergebnis, Status und Felder ausgeben"},
+    {"update-check", CommandUpdateCheck,
+     "update-check [--force]\n"
+     "                       Infoseiten vom Update-Server laden (wöchentlich fällig, --force sofort)\n"
+     "                       und die gespeicherten Seiten auflisten"},
     {"certs", CommandCerts,
      "certs import-root DATEI... | certs import-ca DATEI... | certs list\n"
      "                       Stamm- oder Zwischenzertifikate (DER oder PEM) aufnehmen, Speicher anzeigen"},

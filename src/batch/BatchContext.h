@@ -35,5 +35,6 @@ int CommandReport(BatchContext& context);
 int CommandArchive(BatchContext& context);
 int CommandVerify(BatchContext& context);
 int CommandCerts(BatchContext& context);
+int CommandUpdateCheck(BatchContext& context);
 
 } // namespace kivo

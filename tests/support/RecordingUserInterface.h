@@ -22,6 +22,7 @@ public:
     void Navigate(const std::string& path) override { pages.push_back(path); }
     std::optional<std::string> PromptPassword(std::string_view prompt, std::string_view caption,
                                               PasswordForm form) override;
+    void EndProgram() override { ++endProgramCalls; }
 
     std::vector<std::string> messages;
     std::vector<std::string> questions;
@@ -33,6 +34,7 @@ public:
     std::vector<std::string> pages;
     std::vector<PasswordForm> passwordPrompts;
     std::deque<std::optional<std::string>> passwords;  // default: cancelled
+    int endProgramCalls = 0;
 };
 
 } // namespace kivo::test
