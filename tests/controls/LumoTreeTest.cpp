@@ -277,7 +277,10 @@ protected:
         BuildSample(*tree);
         parent.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&parent));
+        parent.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&parent));
         tree->setFocus();
+        ASSERT_TRUE(tree->hasFocus());
         parent.messages.clear();
     }
 
@@ -328,6 +331,20 @@ TEST_F(TreeMessages, MouseSelectionSendsOneSelChangedWithTheNewItemCurrent)
     tree->SelectByData(5);
     EXPECT_TRUE(parent.messages.empty());
     tree->SelectByData(1);
+    EXPECT_EQ(Numbers(), std::vector<unsigned> {WM_TREE_SELCHANGED});
+}
+
+TEST_F(TreeMessages, RebuildingSendsNothingUntilTheOwnerSelects)
+{
+    // As the main window refills the tree while it has the focus: only the
+    // final selection is reported.
+    Select(6);
+    tree->DeleteAll();
+    BuildSample(*tree);
+    tree->ExpandCurrent(true);
+    EXPECT_TRUE(parent.messages.empty());
+    EXPECT_EQ(tree->currentItem(), nullptr);
+    tree->SelectByData(4);
     EXPECT_EQ(Numbers(), std::vector<unsigned> {WM_TREE_SELCHANGED});
 }
 
