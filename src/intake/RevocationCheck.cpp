@@ -52,14 +52,13 @@ VerificationResult TestAgainst(X509_CRL* crl, const X509* cert)
 
 /// True when the store CRL was issued by `issuer`; the answer is kept with
 /// the CRL, so each list is verified once per issuer certificate.
-bool StoredCrlIssuedBy(const StoredCrl& stored, const X509* issuer)
+bool StoredCrlIssuedBy(const StoredCrl& stored, X509* issuer)
 {
-    const std::string issuerPrint = Sha256Hex(EncodeCertificate(issuer));
-    if (!stored.verifiedWith.empty() && stored.verifiedWith == issuerPrint)
+    if (stored.verifiedWith && X509_cmp(stored.verifiedWith.get(), issuer) == 0)
         return true;
     if (!CrlIssuedBy(stored.crl.get(), issuer))
         return false;
-    stored.verifiedWith = issuerPrint;
+    stored.verifiedWith = ShareCertificate(issuer);
     return true;
 }
 

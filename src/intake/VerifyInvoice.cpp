@@ -3,9 +3,9 @@
 #include <libxml/parser.h>
 #include <xmlsec/base64.h>
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <optional>
 
@@ -56,15 +56,18 @@ std::string FormatDate(const CalendarDate& date)
 }
 
 /// Replaces the certificate file beside the invoice. The file is derived data
-/// (the check writes it anew each time), so it is renamed into place but not
-/// flushed to disk: thousands of checks must not wait for the disk.
+/// that every check writes anew, so it is written in place, without a
+/// temporary file or a flush: replacing a file by renaming makes the file
+/// system write it out at once, and thousands of checks must not wait for
+/// the disk. A symbolic link in its place is replaced, not followed.
 bool WriteCertificateFile(const std::string& path, std::string_view text)
 {
-    std::string temp = path + ".tmpXXXXXX";
-    const int fd = mkstemp(temp.data());
+    constexpr int kFlags = O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC;
+    int fd = open(path.c_str(), kFlags, 0644);
+    if (fd < 0 && errno == ELOOP && unlink(path.c_str()) == 0)
+        fd = open(path.c_str(), kFlags, 0644);
     if (fd < 0)
         return false;
-    fchmod(fd, 0644);
     bool ok = true;
     for (std::string_view rest = text; ok && !rest.empty();) {
         const ssize_t written = write(fd, rest.data(), rest.size());
@@ -72,12 +75,7 @@ bool WriteCertificateFile(const std::string& path, std::string_view text)
         if (ok)
             rest.remove_prefix(static_cast<std::size_t>(written));
     }
-    ok = close(fd) == 0 && ok;
-    if (!ok || std::rename(temp.c_str(), path.c_str()) != 0) {
-        unlink(temp.c_str());
-        return false;
-    }
-    return true;
+    return close(fd) == 0 && ok;
 }
 
 /// The DER bytes of the Base64 text (line breaks allowed), decoded in place;
@@ -154,7 +152,10 @@ VerificationResult VerifyInvoice(const std::string& invoicePath, const std::stri
     // A certificate that does not decode cannot have made the signature: the
     // file was changed (or damaged) after signing.
     const auto der = DecodeBase64(certificateFile);
-    X509Ptr cert = der ? DecodeCertificate(*der) : X509Ptr();
+    // A signer checked before is in the "CA" store, decoded already: decoding
+    // a certificate is the dearest step of a check after the signature.
+    const StoredCertificate* known = der ? environment.store.Find(StoreName::CA, *der) : nullptr;
+    X509Ptr cert = known != nullptr ? ShareCertificate(known->cert.get()) : der ? DecodeCertificate(*der) : X509Ptr();
     if (!cert)
         return Finish(record, VerificationResult::Modified);
     const auto issuerName = IssuerNameString(cert.get());

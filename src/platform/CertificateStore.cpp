@@ -167,6 +167,17 @@ const std::deque<StoredCrl>* CertificateStore::Crls(StoreName name)
     return Open(name) ? &m_stores[Index(name)].crls : nullptr;
 }
 
+const StoredCertificate* CertificateStore::Find(StoreName name, std::string_view der)
+{
+    if (!Open(name))
+        return nullptr;
+    for (const StoredCertificate& known : m_stores[Index(name)].certificates) {
+        if (known.der == der)
+            return &known;
+    }
+    return nullptr;
+}
+
 bool CertificateStore::Persist(StoreName name, const std::string& fileName, std::string_view der)
 {
     const std::string folder = StoreFolder(name);
@@ -182,12 +193,12 @@ CertificateStore::Added CertificateStore::AddCertificate(StoreName name, std::st
 {
     if (!Open(name))
         return Added::Failed;
+    // Bytes first: a check adds its signer every time, and hashing costs more
+    // than comparing the stored certificates.
+    if (Find(name, der) != nullptr)
+        return Added::AlreadyThere;
     Store& store = m_stores[Index(name)];
     const std::string fingerprint = Sha256Hex(der);
-    for (const StoredCertificate& known : store.certificates) {
-        if (known.fingerprint == fingerprint && known.der == der)
-            return Added::AlreadyThere;
-    }
     auto cert = MakeCertificate(std::string(der), fingerprint);
     if (!cert || !Persist(name, fingerprint + std::string(kCertificateEnding), der))
         return Added::Failed;
@@ -200,11 +211,11 @@ CertificateStore::Added CertificateStore::AddCrl(StoreName name, std::string_vie
     if (!Open(name))
         return Added::Failed;
     Store& store = m_stores[Index(name)];
-    const std::string fingerprint = Sha256Hex(der);
     for (const StoredCrl& known : store.crls) {
-        if (known.fingerprint == fingerprint && known.der == der)
+        if (known.der == der)
             return Added::AlreadyThere;
     }
+    const std::string fingerprint = Sha256Hex(der);
     auto crl = MakeCrl(std::string(der), fingerprint);
     if (!crl || !Persist(name, fingerprint + std::string(kCrlEnding), der))
         return Added::Failed;

@@ -32,9 +32,9 @@ struct StoredCrl {
     std::string fingerprint;
     X509CrlPtr crl;
     std::string issuerName;
-    /// Fingerprint of the certificate whose key last verified this CRL in this
-    /// process, so that a CRL used for thousands of invoices is verified once.
-    mutable std::string verifiedWith;
+    /// The certificate whose key last verified this CRL in this process, so
+    /// that a CRL used for thousands of invoices is verified once.
+    mutable X509Ptr verifiedWith;
 };
 
 /// The per-user certificate store: a folder with the subfolders "CA" and
@@ -72,6 +72,10 @@ public:
     /// The CRLs of a store in the order of their addition; nullptr when the
     /// store cannot be opened.
     const std::deque<StoredCrl>* Crls(StoreName name);
+
+    /// The certificate of a store with exactly these encoded bytes; nullptr
+    /// when there is none (or the store cannot be opened).
+    const StoredCertificate* Find(StoreName name, std::string_view der);
 
     enum class Added { Now, AlreadyThere, Failed };
     /// Adds a DER certificate unless one with the same encoded bytes is there

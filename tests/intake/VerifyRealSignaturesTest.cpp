@@ -166,9 +166,10 @@ TEST(VerifyRealSignatures, XmlsecSuiteUnderTheProgramsPolicy)
         for (std::size_t i = 0; i + 1 < options.size(); ++i) {
             // Certificates the suite passes as untrusted would sit in the
             // "CA" store, from which LoadTrustChain loads them as trusted.
-            if (options[i] == "--trusted-der" || options[i] == "--untrusted-der")
+            if (options[i] == "--trusted-der" || options[i] == "--untrusted-der") {
                 EXPECT_TRUE(keys->LoadTrusted(DecodeCertificate(test::ReadFile(folder + options[i + 1])).get()))
                     << name;
+            }
             if (options[i] == "--verification-gmt-time")
                 when = GmtTime(options[i + 1]);
         }
