@@ -39,7 +39,8 @@ const int kInvoices = [] {
 
 /// The invoices, the store and the CRL folder, made once.
 struct Fixture {
-    Fixture() : pki(TestPki::Get())
+    Fixture()
+        : pki(TestPki::Get())
     {
         for (int i = 0; i < kInvoices; ++i) {
             kivo::test::InvoiceData data;
@@ -53,7 +54,7 @@ struct Fixture {
         pki.InstallInto(setup);
         pki.InstallCrlsInto(setup);
         installation = kivo::LoadInstallationSettings();
-        installation.ATrustCrlServer = "http://127.0.0.1:9";  // never asked: the CRL is in the store
+        installation.ATrustCrlServer = "http://127.0.0.1:9"; // never asked: the CRL is in the store
         installation.CertStore = folder.Path() + "store/";
     }
 
@@ -79,7 +80,8 @@ void VerifyInvoice1000(benchmark::State& state)
     // One store and one downloader for the whole run, as the program has them.
     kivo::CertificateStore store(data.installation.CertStore);
     kivo::CurlDownloader downloader;
-    const kivo::VerificationEnvironment environment{data.installation, store, downloader, kivo::SystemClock()};
+    const kivo::VerificationEnvironment environment {
+        data.installation, store, downloader, kivo::SystemClock()};
     double seconds = 0;
     for (auto _ : state) {
         // Each invoice of a check run gets its certificate file for the first
@@ -89,7 +91,8 @@ void VerifyInvoice1000(benchmark::State& state)
         const auto start = std::chrono::steady_clock::now();
         for (const std::string& file : data.files) {
             kivo::InvoiceRecord record;
-            if (kivo::VerifyInvoice(file, data.crlFolder, record, environment) != kivo::VerificationResult::Valid) {
+            if (kivo::VerifyInvoice(file, data.crlFolder, record, environment)
+                != kivo::VerificationResult::Valid) {
                 state.SkipWithError("an invoice was not valid");
                 return;
             }
@@ -123,9 +126,9 @@ int RunXmlsec1(const std::vector<std::string>& args)
 void Xmlsec1Verify1000(benchmark::State& state)
 {
     Fixture& data = Data();
-    std::vector<std::string> args = {"xmlsec1", "--verify", "--trusted-der",
-                                     data.pki.CertificateFile(Authority::Root), "--untrusted-der",
-                                     data.pki.CertificateFile(Authority::ATrust)};
+    std::vector<std::string> args
+        = {"xmlsec1", "--verify", "--trusted-der", data.pki.CertificateFile(Authority::Root),
+            "--untrusted-der", data.pki.CertificateFile(Authority::ATrust)};
     args.insert(args.end(), data.files.begin(), data.files.end());
     double seconds = 0;
     for (auto _ : state) {
@@ -151,8 +154,9 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     if (g_verifyInvoicePerFile > 0 && g_xmlsec1PerFile > 0) {
-        std::printf("\nper file: VerifyInvoice %.1f us, xmlsec1 --verify %.1f us; ratio %.2f (target <= 1.30)\n",
-                    g_verifyInvoicePerFile * 1e6, g_xmlsec1PerFile * 1e6, g_verifyInvoicePerFile / g_xmlsec1PerFile);
+        std::printf(
+            "\nper file: VerifyInvoice %.1f us, xmlsec1 --verify %.1f us; ratio %.2f (target <= 1.30)\n",
+            g_verifyInvoicePerFile * 1e6, g_xmlsec1PerFile * 1e6, g_verifyInvoicePerFile / g_xmlsec1PerFile);
     }
     return 0;
 }

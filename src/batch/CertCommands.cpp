@@ -24,7 +24,7 @@ std::string DateText(const ASN1_TIME* time)
 bool CannotOpen(const CertificateStore& store)
 {
     std::fprintf(stderr, "kivo-batch: Zertifikatsspeicher \"%s\" kann nicht geöffnet werden\n",
-                 store.Folder().c_str());
+        store.Folder().c_str());
     return false;
 }
 
@@ -44,7 +44,8 @@ bool Import(CertificateStore& store, StoreName name, const std::vector<std::stri
         }
         const std::vector<std::string> certificates = CertificatesOfFile(content);
         if (certificates.empty()) {
-            std::fprintf(stderr, "kivo-batch: Datei \"%s\" enthält kein Zertifikat (DER oder PEM)\n", file.c_str());
+            std::fprintf(
+                stderr, "kivo-batch: Datei \"%s\" enthält kein Zertifikat (DER oder PEM)\n", file.c_str());
             ok = false;
         }
         for (const std::string& der : certificates) {
@@ -62,7 +63,7 @@ bool Import(CertificateStore& store, StoreName name, const std::vector<std::stri
                 break;
             case CertificateStore::Added::Failed:
                 std::fprintf(stderr, "kivo-batch: Zertifikat aus \"%s\" kann nicht gespeichert werden\n",
-                             file.c_str());
+                    file.c_str());
                 ok = false;
                 continue;
             }
@@ -70,8 +71,9 @@ bool Import(CertificateStore& store, StoreName name, const std::vector<std::stri
             // subject name contains its issuer name.
             if (name == StoreName::Root && stored != nullptr
                 && stored->subjectName.find(stored->issuerName) == std::string::npos)
-                std::printf("Hinweis: %s ist nicht selbst signiert und gilt daher nicht als Stammzertifikat.\n",
-                            subject.c_str());
+                std::printf(
+                    "Hinweis: %s ist nicht selbst signiert und gilt daher nicht als Stammzertifikat.\n",
+                    subject.c_str());
         }
     }
     return ok;
@@ -85,15 +87,16 @@ bool List(CertificateStore& store)
         if (certificates == nullptr || crls == nullptr)
             return CannotOpen(store);
         std::printf("%s: %zu Zertifikat(e), %zu Sperrliste(n)\n", std::string(FolderNameOf(name)).c_str(),
-                    certificates->size(), crls->size());
+            certificates->size(), crls->size());
         for (const StoredCertificate& c : *certificates) {
-            std::printf("  %s\n    Aussteller: %s\n    gültig von %s bis %s\n    SHA-256: %s\n", c.subjectName.c_str(),
-                        c.issuerName.c_str(), DateText(X509_get0_notBefore(c.cert.get())).c_str(),
-                        DateText(X509_get0_notAfter(c.cert.get())).c_str(), c.fingerprint.c_str());
+            std::printf("  %s\n    Aussteller: %s\n    gültig von %s bis %s\n    SHA-256: %s\n",
+                c.subjectName.c_str(), c.issuerName.c_str(),
+                DateText(X509_get0_notBefore(c.cert.get())).c_str(),
+                DateText(X509_get0_notAfter(c.cert.get())).c_str(), c.fingerprint.c_str());
         }
         for (const StoredCrl& crl : *crls) {
             std::printf("  Sperrliste von %s\n    nächste Aktualisierung %s\n", crl.issuerName.c_str(),
-                        DateText(X509_CRL_get0_nextUpdate(crl.crl.get())).c_str());
+                DateText(X509_CRL_get0_nextUpdate(crl.crl.get())).c_str());
         }
     }
     return true;

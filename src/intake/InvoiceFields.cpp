@@ -20,8 +20,8 @@ bool IsText(const xmlNode* node)
 
 /// Follows `path` (the first element of path[0], then child by child) and
 /// returns the text of the last element, noting every node on the way.
-std::string ReadPath(xmlNode* root, const char* ns, std::initializer_list<const char*> path,
-                     std::vector<xmlNode*>& nodes)
+std::string ReadPath(
+    xmlNode* root, const char* ns, std::initializer_list<const char*> path, std::vector<xmlNode*>& nodes)
 {
     xmlNode* element = nullptr;
     for (const char* name : path) {

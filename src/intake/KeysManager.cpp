@@ -11,7 +11,8 @@ namespace {
 
 xmlSecKeysMngrPtr SharedKeyFinder()
 {
-    // Never destroyed: it lives as long as the libraries it belongs to.
+    // Made at the first check and kept to the end of the process; a failed
+    // set-up is tried again at the next check.
     static XmlSecKeysMngrPtr manager;
     if (!manager) {
         XmlSecKeysMngrPtr created(xmlSecKeysMngrCreate());

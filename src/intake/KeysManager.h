@@ -38,7 +38,8 @@ public:
 
 private:
     KeysManager(X509StorePtr trusted, xmlSecKeysMngrPtr keyFinder)
-        : m_trusted(std::move(trusted)), m_keyFinder(keyFinder)
+        : m_trusted(std::move(trusted))
+        , m_keyFinder(keyFinder)
     {
     }
 

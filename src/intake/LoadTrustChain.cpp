@@ -32,7 +32,7 @@ int LoadTrustChain(const std::string& issuerName, KeysManager& keys, Certificate
     bool rootSeen = false;
     // Names already followed: a chain that comes back to one would go round
     // for ever.
-    std::set<std::string> followed{name};
+    std::set<std::string> followed {name};
     auto follow = [&](const std::string& next) {
         name = next;
         return followed.insert(next).second;

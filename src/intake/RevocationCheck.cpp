@@ -27,7 +27,8 @@ Authority AuthorityOf(const std::string& commonName)
 }
 
 /// The download address of the CA's list; empty for an issuer of neither CA.
-std::string CrlAddress(Authority authority, const std::string& commonName, const InstallationSettings& settings)
+std::string CrlAddress(
+    Authority authority, const std::string& commonName, const InstallationSettings& settings)
 {
     switch (authority) {
     case Authority::ACert:
@@ -64,8 +65,8 @@ bool StoredCrlIssuedBy(const StoredCrl& stored, X509* issuer)
 
 enum class StoreAnswer { Tested, OutOfDate, NoCrl, BadNextUpdate };
 
-StoreAnswer TestWithStore(const std::deque<StoredCrl>& crls, const RevocationSubject& subject, std::time_t now,
-                          VerificationResult& result)
+StoreAnswer TestWithStore(const std::deque<StoredCrl>& crls, const RevocationSubject& subject,
+    std::time_t now, VerificationResult& result)
 {
     for (const StoredCrl& stored : crls) {
         // A list that its issuer did not sign is never used (it did not get
@@ -87,7 +88,7 @@ StoreAnswer TestWithStore(const std::deque<StoredCrl>& crls, const RevocationSub
 } // namespace
 
 VerificationResult CheckRevocation(const RevocationSubject& subject, const std::string& crlFolder,
-                                   const VerificationEnvironment& environment)
+    const VerificationEnvironment& environment)
 {
     const std::string commonName = CommonNameOf(subject.issuerName);
     const Authority authority = AuthorityOf(commonName);
@@ -98,18 +99,21 @@ VerificationResult CheckRevocation(const RevocationSubject& subject, const std::
         return VerificationResult::Revoked;
     VerificationResult result = VerificationResult::Revoked;
     switch (TestWithStore(*crls, subject, environment.clock.Now(), result)) {
-    case StoreAnswer::Tested: return result;
-    case StoreAnswer::BadNextUpdate: return VerificationResult::InternalError;
+    case StoreAnswer::Tested:
+        return result;
+    case StoreAnswer::BadNextUpdate:
+        return VerificationResult::InternalError;
     case StoreAnswer::OutOfDate:
-    case StoreAnswer::NoCrl: break;
+    case StoreAnswer::NoCrl:
+        break;
     }
 
     const std::string file = crlFolder + (authority == Authority::ACert ? "acert.crl" : "atrust.crl");
     const std::string address = CrlAddress(authority, commonName, environment.installation);
     // The list of an issuer of neither CA cannot be downloaded: without it
     // the certificate counts as revoked.
-    const VerificationResult unusable =
-        authority == Authority::Neither ? VerificationResult::Revoked : VerificationResult::Offline;
+    const VerificationResult unusable
+        = authority == Authority::Neither ? VerificationResult::Revoked : VerificationResult::Offline;
     bool downloaded = false;
     if (!FileExists(file)) {
         if (authority == Authority::Neither)

@@ -15,7 +15,7 @@ struct VerificationEnvironment;
 struct RevocationSubject {
     X509* cert = nullptr;
     X509* issuerCert = nullptr;
-    std::string issuerName;  ///< name string of the certificate's issuer
+    std::string issuerName; ///< name string of the certificate's issuer
 };
 
 /// Tests the certificate against the CRL of its certification authority: the
@@ -37,6 +37,6 @@ struct RevocationSubject {
 /// `InternalError` for a store CRL whose next-update time lies outside 1980
 /// to 2107, and `SetupFailure` when the CRL file cannot be read.
 VerificationResult CheckRevocation(const RevocationSubject& subject, const std::string& crlFolder,
-                                   const VerificationEnvironment& environment);
+    const VerificationEnvironment& environment);
 
 } // namespace kivo

@@ -66,7 +66,7 @@ int ProbePushXml(xmlSecTransformPtr transform, xmlSecNodeSetPtr nodes, xmlSecTra
 // xmlSecTransformKlass is a const type; the klass is filled as its struct.
 _xmlSecTransformKlass MakeProbeKlass()
 {
-    _xmlSecTransformKlass klass{};
+    _xmlSecTransformKlass klass {};
     klass.klassSize = sizeof(xmlSecTransformKlass);
     klass.objSize = sizeof(xmlSecTransform);
     klass.name = reinterpret_cast<const xmlChar*>("kivo-coverage-probe");
@@ -85,7 +85,8 @@ bool IsCanonicalisation(xmlSecTransformPtr transform)
 
 bool TakesXml(xmlSecTransformPtr transform, xmlSecTransformCtxPtr ctx)
 {
-    return (xmlSecTransformGetDataType(transform, xmlSecTransformModePush, ctx) & xmlSecTransformDataTypeXml) != 0;
+    return (xmlSecTransformGetDataType(transform, xmlSecTransformModePush, ctx) & xmlSecTransformDataTypeXml)
+        != 0;
 }
 
 // Called for every reference once its transform chain is complete.
@@ -137,16 +138,17 @@ xmlSecPtrListPtr AllowedReferenceTransforms()
         xmlSecPtrListPtr registered = xmlSecTransformIdsGet();
         for (xmlSecSize i = 0; i < xmlSecPtrListGetSize(registered); ++i) {
             const auto id = static_cast<xmlSecTransformId>(xmlSecPtrListGetItem(registered, i));
-            const std::string_view href =
-                id != nullptr && id->href != nullptr ? reinterpret_cast<const char*>(id->href) : "";
-            if (id != nullptr && (id->usage & xmlSecTransformUsageDigestMethod) != 0 && !href.ends_with("#md5"))
+            const std::string_view href
+                = id != nullptr && id->href != nullptr ? reinterpret_cast<const char*>(id->href) : "";
+            if (id != nullptr && (id->usage & xmlSecTransformUsageDigestMethod) != 0
+                && !href.ends_with("#md5"))
                 xmlSecPtrListAdd(ids, const_cast<void*>(static_cast<const void*>(id)));
         }
         for (xmlSecTransformId id :
-             {xmlSecTransformEnvelopedId, xmlSecTransformXPathId, xmlSecTransformXPath2Id,
-              xmlSecTransformXPointerId, xmlSecTransformInclC14NId, xmlSecTransformInclC14NWithCommentsId,
-              xmlSecTransformInclC14N11Id, xmlSecTransformInclC14N11WithCommentsId, xmlSecTransformExclC14NId,
-              xmlSecTransformExclC14NWithCommentsId}) {
+            {xmlSecTransformEnvelopedId, xmlSecTransformXPathId, xmlSecTransformXPath2Id,
+                xmlSecTransformXPointerId, xmlSecTransformInclC14NId, xmlSecTransformInclC14NWithCommentsId,
+                xmlSecTransformInclC14N11Id, xmlSecTransformInclC14N11WithCommentsId,
+                xmlSecTransformExclC14NId, xmlSecTransformExclC14NWithCommentsId}) {
             xmlSecPtrListAdd(ids, const_cast<void*>(static_cast<const void*>(id)));
         }
         return ids;
@@ -169,7 +171,7 @@ public:
     xmlSecDSigCtx* get() { return &m_ctx; }
 
 private:
-    xmlSecDSigCtx m_ctx{};
+    xmlSecDSigCtx m_ctx {};
     bool m_ok = false;
 };
 
@@ -180,18 +182,18 @@ bool ApplyPolicy(xmlSecDSigCtx& ctx)
     xmlSecPtrListPtr transforms = allowed != nullptr ? xmlSecPtrListDuplicate(allowed) : nullptr;
     if (transforms == nullptr)
         return false;
-    ctx.enabledReferenceUris = static_cast<xmlSecTransformUriType>(xmlSecTransformUriTypeEmpty
-                                                                    | xmlSecTransformUriTypeSameDocument);
+    ctx.enabledReferenceUris = static_cast<xmlSecTransformUriType>(
+        xmlSecTransformUriTypeEmpty | xmlSecTransformUriTypeSameDocument);
     ctx.enabledReferenceTransforms = transforms;
     ctx.referencePreExecuteCallback = InsertProbe;
 
     xmlSecKeyInfoCtx& keyInfo = ctx.keyInfoReadCtx;
-    if (xmlSecPtrListAdd(&keyInfo.enabledKeyData,
-                         const_cast<void*>(static_cast<const void*>(xmlSecOpenSSLKeyDataX509Id)))
+    if (xmlSecPtrListAdd(
+            &keyInfo.enabledKeyData, const_cast<void*>(static_cast<const void*>(xmlSecOpenSSLKeyDataX509Id)))
         < 0)
         return false;
-    keyInfo.retrievalMethodCtx.enabledUris =
-        static_cast<xmlSecTransformUriType>(xmlSecTransformUriTypeEmpty | xmlSecTransformUriTypeSameDocument);
+    keyInfo.retrievalMethodCtx.enabledUris = static_cast<xmlSecTransformUriType>(
+        xmlSecTransformUriTypeEmpty | xmlSecTransformUriTypeSameDocument);
     // xmlsec1 only picks the certificate here; whether it is trusted is
     // decided by VerifyChain against this check's keys manager alone.
     keyInfo.flags |= XMLSEC_KEYINFO_FLAGS_X509DATA_DONT_VERIFY_CERTS;
@@ -200,8 +202,8 @@ bool ApplyPolicy(xmlSecDSigCtx& ctx)
 
 /// Verifies `cert` against the trusted certificates of `keys`, with the
 /// certificates of the signature as untrusted intermediates.
-void VerifyChain(X509* cert, xmlSecKeyDataPtr x509Data, KeysManager& keys, std::time_t now,
-                 SignatureOutcome& outcome)
+void VerifyChain(
+    X509* cert, xmlSecKeyDataPtr x509Data, KeysManager& keys, std::time_t now, SignatureOutcome& outcome)
 {
     X509StackPtr untrusted(sk_X509_new_null());
     X509StoreCtxPtr ctx(X509_STORE_CTX_new());
@@ -232,8 +234,8 @@ void VerifyChain(X509* cert, xmlSecKeyDataPtr x509Data, KeysManager& keys, std::
 
 } // namespace
 
-SignatureOutcome CheckSignature(xmlNode* signature, const std::vector<xmlNode*>& readNodes, KeysManager& keys,
-                                std::time_t now)
+SignatureOutcome CheckSignature(
+    xmlNode* signature, const std::vector<xmlNode*>& readNodes, KeysManager& keys, std::time_t now)
 {
     SignatureOutcome outcome;
     if (signature == nullptr)

@@ -47,7 +47,7 @@ struct SignatureOutcome {
 ///   `keys` (no system CA store, no partial chains);
 /// - every node in `readNodes` must be in the node set that a reference
 ///   canonicalised and digested.
-SignatureOutcome CheckSignature(xmlNode* signature, const std::vector<xmlNode*>& readNodes, KeysManager& keys,
-                                std::time_t now);
+SignatureOutcome CheckSignature(
+    xmlNode* signature, const std::vector<xmlNode*>& readNodes, KeysManager& keys, std::time_t now);
 
 } // namespace kivo

@@ -1,10 +1,11 @@
 // PrepareSignatureLibraries (declared in intake/VerifyInvoice.h).
-#include <libxml/parser.h>
+// xmlsec/xmlsec.h defines the types the other xmlsec1 headers use.
 #include <xmlsec/xmlsec.h>
+
+#include <libxml/parser.h>
 #include <xmlsec/errors.h>
 #include <xmlsec/openssl/app.h>
 #include <xmlsec/openssl/crypto.h>
-#include <xmlsec/xmlsec.h>
 
 #include <cstdlib>
 #include <mutex>
@@ -19,7 +20,7 @@ namespace {
 // xmlsec1 reports every failed check on standard error. The program reports
 // results through VerificationResult, so the lines are only noise for the
 // user; KIVO_XMLSEC_ERRORS=1 keeps them for a developer.
-void QuietErrors(const char*, int, const char*, const char*, const char*, int, const char*) {}
+void QuietErrors(const char*, int, const char*, const char*, const char*, int, const char*) { }
 
 } // namespace
 

@@ -1,9 +1,9 @@
 #include "intake/VerifyInvoice.h"
 
-#include <libxml/parser.h>
-#include <xmlsec/base64.h>
 #include <fcntl.h>
+#include <libxml/parser.h>
 #include <unistd.h>
+#include <xmlsec/base64.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -43,8 +43,8 @@ VerificationResult Finish(InvoiceRecord& record, VerificationResult result)
 std::string FormatCheckTime(const DateTime& t)
 {
     char text[64];
-    std::snprintf(text, sizeof text, "%04d.%02d.%02d %02d:%02d:%02d", t.year, t.month, t.day, t.hour, t.minute,
-                  t.second);
+    std::snprintf(text, sizeof text, "%04d.%02d.%02d %02d:%02d:%02d", t.year, t.month, t.day, t.hour,
+        t.minute, t.second);
     return text;
 }
 
@@ -111,7 +111,7 @@ bool FillCertificateFields(const X509* cert, InvoiceRecord& record)
 } // namespace
 
 VerificationResult VerifyInvoice(const std::string& invoicePath, const std::string& crlFolder,
-                                 InvoiceRecord& record, const VerificationEnvironment& environment)
+    InvoiceRecord& record, const VerificationEnvironment& environment)
 {
     record.StatusText = std::string(StatusTextOf(VerificationResult::InternalError));
     const std::time_t now = environment.clock.Now();
@@ -155,7 +155,9 @@ VerificationResult VerifyInvoice(const std::string& invoicePath, const std::stri
     // A signer checked before is in the "CA" store, decoded already: decoding
     // a certificate is the dearest step of a check after the signature.
     const StoredCertificate* known = der ? environment.store.Find(StoreName::CA, *der) : nullptr;
-    X509Ptr cert = known != nullptr ? ShareCertificate(known->cert.get()) : der ? DecodeCertificate(*der) : X509Ptr();
+    X509Ptr cert = known != nullptr ? ShareCertificate(known->cert.get())
+        : der                       ? DecodeCertificate(*der)
+                                    : X509Ptr();
     if (!cert)
         return Finish(record, VerificationResult::Modified);
     const auto issuerName = IssuerNameString(cert.get());
@@ -165,16 +167,18 @@ VerificationResult VerifyInvoice(const std::string& invoicePath, const std::stri
     std::unique_ptr<KeysManager> keys = KeysManager::Create();
     if (!keys)
         return Finish(record, VerificationResult::SetupFailure);
-    if (LoadTrustChain(*issuerName, *keys, environment.store) == static_cast<int>(VerificationResult::NoRootCertificate))
+    if (LoadTrustChain(*issuerName, *keys, environment.store)
+        == static_cast<int>(VerificationResult::NoRootCertificate))
         return Finish(record, VerificationResult::NoRootCertificate);
 
-    const SignatureOutcome signature =
-        CheckSignature(FindFirstElement(root, "Signature", kXmlDsigNamespace), fields.nodes, *keys, now);
+    const SignatureOutcome signature
+        = CheckSignature(FindFirstElement(root, "Signature", kXmlDsigNamespace), fields.nodes, *keys, now);
     if (!signature.contextReady)
         return Finish(record, VerificationResult::InternalError);
     // The certificate the record shows, that LoadTrustChain followed and that
     // the revocation test checks must be the one whose key signed.
-    const bool signedByThisCertificate = signature.signingCert && X509_cmp(signature.signingCert.get(), cert.get()) == 0;
+    const bool signedByThisCertificate
+        = signature.signingCert && X509_cmp(signature.signingCert.get(), cert.get()) == 0;
     if (!signature.keyFound) {
         FillCertificateFields(cert.get(), record);
         return Finish(record, VerificationResult::Modified);

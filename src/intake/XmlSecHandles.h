@@ -35,7 +35,7 @@ public:
     xmlSecBuffer* get() { return &m_buffer; }
 
 private:
-    xmlSecBuffer m_buffer{};
+    xmlSecBuffer m_buffer {};
     bool m_ok = false;
 };
 

@@ -33,7 +33,7 @@ bool IsStoreFileName(std::string_view name, std::string_view ending)
     if (name.size() != 64 + ending.size() || !name.ends_with(ending))
         return false;
     return std::all_of(name.begin(), name.begin() + 64,
-                       [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
+        [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
 }
 
 std::optional<StoredCertificate> MakeCertificate(std::string der, std::string fingerprint)
@@ -45,8 +45,8 @@ std::optional<StoredCertificate> MakeCertificate(std::string der, std::string fi
     auto issuer = IssuerNameString(cert.get());
     if (!subject || !issuer)
         return std::nullopt;
-    return StoredCertificate{std::move(der), std::move(fingerprint), std::move(cert), std::move(*subject),
-                             std::move(*issuer)};
+    return StoredCertificate {
+        std::move(der), std::move(fingerprint), std::move(cert), std::move(*subject), std::move(*issuer)};
 }
 
 std::optional<StoredCrl> MakeCrl(std::string der, std::string fingerprint)
@@ -57,7 +57,7 @@ std::optional<StoredCrl> MakeCrl(std::string der, std::string fingerprint)
     auto issuer = NameString(X509_CRL_get_issuer(crl.get()));
     if (!issuer)
         return std::nullopt;
-    return StoredCrl{std::move(der), std::move(fingerprint), std::move(crl), std::move(*issuer), {}};
+    return StoredCrl {std::move(der), std::move(fingerprint), std::move(crl), std::move(*issuer), {}};
 }
 
 bool AppendLine(const std::string& path, const std::string& line)
@@ -79,7 +79,8 @@ std::string_view FolderNameOf(StoreName name)
     return name == StoreName::CA ? "CA" : "ROOT";
 }
 
-CertificateStore::CertificateStore(std::string folder) : m_folder(std::move(folder))
+CertificateStore::CertificateStore(std::string folder)
+    : m_folder(std::move(folder))
 {
     if (!m_folder.empty() && m_folder.back() != '/')
         m_folder += '/';

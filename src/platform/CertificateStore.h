@@ -20,9 +20,9 @@ std::string_view FolderNameOf(StoreName name);
 /// A certificate of a store, decoded once when the store is read.
 struct StoredCertificate {
     std::string der;
-    std::string fingerprint;  ///< SHA-256 of `der`, lower-case hex
+    std::string fingerprint; ///< SHA-256 of `der`, lower-case hex
     X509Ptr cert;
-    std::string subjectName;  ///< name strings (platform/X509Name.h)
+    std::string subjectName; ///< name strings (platform/X509Name.h)
     std::string issuerName;
 };
 

@@ -4,7 +4,7 @@ namespace kivo {
 
 std::optional<std::time_t> TimeOf(const ASN1_TIME* time)
 {
-    std::tm tm{};
+    std::tm tm {};
     if (time == nullptr || ASN1_TIME_to_tm(time, &tm) != 1)
         return std::nullopt;
     return timegm(&tm);
@@ -12,7 +12,7 @@ std::optional<std::time_t> TimeOf(const ASN1_TIME* time)
 
 std::optional<CalendarDate> DateOf(const ASN1_TIME* time)
 {
-    std::tm tm{};
+    std::tm tm {};
     if (time == nullptr || ASN1_TIME_to_tm(time, &tm) != 1)
         return std::nullopt;
     const int year = tm.tm_year + 1900;

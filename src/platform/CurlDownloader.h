@@ -25,7 +25,10 @@ public:
     };
 
     CurlDownloader() = default;
-    explicit CurlDownloader(Options options) : m_options(std::move(options)) {}
+    explicit CurlDownloader(Options options)
+        : m_options(std::move(options))
+    {
+    }
 
     bool Download(const std::string& url, const std::string& path) override;
 

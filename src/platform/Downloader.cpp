@@ -23,7 +23,7 @@ struct FileCloser {
 
 constexpr long kMaxRedirects = 5;
 // Far above any CRL or update package; it keeps a broken server from filling the disk.
-constexpr curl_off_t kMaxFileSize = curl_off_t{512} * 1024 * 1024;
+constexpr curl_off_t kMaxFileSize = curl_off_t {512} * 1024 * 1024;
 
 std::size_t WriteToFile(char* data, std::size_t size, std::size_t count, void* file)
 {

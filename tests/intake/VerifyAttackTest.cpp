@@ -2,8 +2,8 @@
 // file, a run of the xmlsec1 command-line tool shows that the attack is real.
 #include <gtest/gtest.h>
 
-#include <openssl/evp.h>
 #include <fcntl.h>
+#include <openssl/evp.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -19,8 +19,8 @@ namespace kivo {
 namespace {
 
 using test::Authority;
-using test::Signer;
 using test::SignatureKind;
+using test::Signer;
 using test::VerificationSandbox;
 
 /// OpenSSL's hashed CA folder of this test program. xmlsec1's own certificate
@@ -61,8 +61,7 @@ std::string Base64(const std::string& bytes)
 {
     std::string text(4 * ((bytes.size() + 2) / 3) + 1, '\0');
     const int size = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(text.data()),
-                                     reinterpret_cast<const unsigned char*>(bytes.data()),
-                                     static_cast<int>(bytes.size()));
+        reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<int>(bytes.size()));
     text.resize(static_cast<std::size_t>(size));
     return text;
 }
@@ -80,8 +79,8 @@ protected:
     /// xmlsec1 --verify as a tool user would run it, trusting the test root.
     int Xmlsec1Verify(const std::string& file, std::vector<std::string> extra = {})
     {
-        std::vector<std::string> args = {"xmlsec1", "--verify", "--trusted-der",
-                                         sandbox.pki.CertificateFile(Authority::Root)};
+        std::vector<std::string> args
+            = {"xmlsec1", "--verify", "--trusted-der", sandbox.pki.CertificateFile(Authority::Root)};
         args.insert(args.end(), extra.begin(), extra.end());
         args.push_back(file);
         return RunProgram(args);
@@ -94,8 +93,8 @@ protected:
 
 TEST_F(VerifyAttackTest, SignedFragmentWrappedIntoAnotherInvoiceIsNotValid)
 {
-    const std::string enveloping =
-        sandbox.pki.SignInvoice(test::UnsignedInvoice(), Signer::ATrust, SignatureKind::Enveloping);
+    const std::string enveloping
+        = sandbox.pki.SignInvoice(test::UnsignedInvoice(), Signer::ATrust, SignatureKind::Enveloping);
     EXPECT_EQ(Check(enveloping), VerificationResult::Valid) << "the genuine enveloping invoice";
     EXPECT_EQ(record.TotalGrossAmount, "120.00");
 
@@ -107,7 +106,8 @@ TEST_F(VerifyAttackTest, SignedFragmentWrappedIntoAnotherInvoiceIsNotValid)
     forged.TotalGrossAmount = "9999.00";
     // (Without a prefix: an "eb" declaration in scope would change the
     // canonical form of the signed object, and the attacker avoids that.)
-    std::string wrapped = ReplaceAll(ReplaceAll(test::UnsignedInvoice(forged), "xmlns:eb=", "xmlns="), "eb:", "");
+    std::string wrapped
+        = ReplaceAll(ReplaceAll(test::UnsignedInvoice(forged), "xmlns:eb=", "xmlns="), "eb:", "");
     wrapped.insert(wrapped.rfind("</Invoice>"), signature);
     EXPECT_EQ(Check(wrapped), VerificationResult::Modified);
     EXPECT_EQ(Xmlsec1Verify(path, {"--untrusted-der", sandbox.pki.CertificateFile(Authority::ATrust)}), 0)
@@ -116,7 +116,7 @@ TEST_F(VerifyAttackTest, SignedFragmentWrappedIntoAnotherInvoiceIsNotValid)
     // A field placed ahead of the signed object inside the signature itself.
     std::string inside = enveloping;
     inside.insert(inside.find("<KeyInfo>") + 9,
-                  "<eb:InvoiceDate xmlns:eb=\"http://www.ebinterface.at/schema/2p1/\">2099-12-31</eb:InvoiceDate>");
+        "<eb:InvoiceDate xmlns:eb=\"http://www.ebinterface.at/schema/2p1/\">2099-12-31</eb:InvoiceDate>");
     EXPECT_EQ(Check(inside), VerificationResult::Modified);
 }
 
@@ -125,7 +125,8 @@ TEST_F(VerifyAttackTest, CommentsAddedToASignedInvoiceChangeNothing)
     // Comments are outside the digest of URI="": adding one keeps the
     // signature valid, so its text must never be read as a field.
     std::string invoice = sandbox.pki.ValidInvoice();
-    invoice = ReplaceAll(invoice, "<eb:TotalGrossAmount>120.00", "<eb:TotalGrossAmount><!--1.00-->1<!---->20.00");
+    invoice
+        = ReplaceAll(invoice, "<eb:TotalGrossAmount>120.00", "<eb:TotalGrossAmount><!--1.00-->1<!---->20.00");
     invoice = ReplaceAll(invoice, "<eb:InvoiceNumber>", "<eb:InvoiceNumber><!--R-666-->");
     EXPECT_EQ(Check(invoice), VerificationResult::Valid);
     EXPECT_EQ(record.TotalGrossAmount, "120.00");
@@ -138,7 +139,7 @@ TEST_F(VerifyAttackTest, KeyFromAKeyValueIsNeverUsed)
     // Signed with the attacker's own key, announced in a KeyValue; the
     // X509Certificate of a genuine signer is only there for the chain search.
     EXPECT_EQ(Check(sandbox.pki.SignWithForeignKeyValue(test::UnsignedInvoice(), Signer::ATrust)),
-              VerificationResult::Modified);
+        VerificationResult::Modified);
     EXPECT_EQ(Xmlsec1Verify(path, {"--untrusted-der", sandbox.pki.CertificateFile(Authority::ATrust)}), 0)
         << "xmlsec1's default takes the KeyValue key";
 }
@@ -152,7 +153,8 @@ TEST_F(VerifyAttackTest, RootInTheSystemCaFolderIsNotTrusted)
     // nowhere but in the system-style folder.
     sandbox.store->AddCertificate(StoreName::CA, sandbox.pki.CertificateDer(Authority::SystemCa));
     const VerificationResult result = Check(sandbox.pki.ValidInvoice(Signer::SystemRooted));
-    const int xmlsec1 = Xmlsec1Verify(path, {"--untrusted-der", sandbox.pki.CertificateFile(Authority::SystemCa)});
+    const int xmlsec1
+        = Xmlsec1Verify(path, {"--untrusted-der", sandbox.pki.CertificateFile(Authority::SystemCa)});
     std::error_code error;
     std::filesystem::remove_all(SystemStyleFolder(), error);
     EXPECT_EQ(result, VerificationResult::Modified);
@@ -165,15 +167,16 @@ TEST_F(VerifyAttackTest, ReferencesOutsideTheDocumentAreNotFollowed)
     // verify.
     const std::string data = sandbox.folder.Path() + "data.txt";
     test::WriteFile(data, "Anhang");
-    EXPECT_EQ(Check(sandbox.pki.SignWithExtraReference(test::UnsignedInvoice(), Signer::ATrust, "file://" + data)),
-              VerificationResult::Modified);
+    EXPECT_EQ(
+        Check(sandbox.pki.SignWithExtraReference(test::UnsignedInvoice(), Signer::ATrust, "file://" + data)),
+        VerificationResult::Modified);
     EXPECT_EQ(Xmlsec1Verify(path, {"--untrusted-der", sandbox.pki.CertificateFile(Authority::ATrust)}), 0);
 
     // A web address: the check must not even ask for it.
     test::LoopbackServer web;
     web.Serve("/anhang.txt", "Anhang");
-    const std::string signedXml =
-        sandbox.pki.SignWithExtraReference(test::UnsignedInvoice(), Signer::ATrust, web.BaseUrl() + "/anhang.txt");
+    const std::string signedXml = sandbox.pki.SignWithExtraReference(
+        test::UnsignedInvoice(), Signer::ATrust, web.BaseUrl() + "/anhang.txt");
     ASSERT_EQ(web.RequestCount("/anhang.txt"), 1) << "the signer fetched it";
     EXPECT_EQ(Check(signedXml), VerificationResult::Modified);
     EXPECT_EQ(web.RequestCount("/anhang.txt"), 1);
@@ -185,9 +188,9 @@ TEST_F(VerifyAttackTest, CertificateShownMustBeTheOneThatSigned)
     // is a good certificate in a KeyInfo child that xmlsec1 passes over. Its
     // name and revocation state must not stand for the signer's.
     std::string invoice = sandbox.pki.ValidInvoice(Signer::ATrustRevoked);
-    invoice.insert(invoice.find("<KeyInfo>") + 9, "<MgmtData><X509Certificate>"
-                                                      + Base64(sandbox.pki.CertificateDer(Signer::ATrust))
-                                                      + "</X509Certificate></MgmtData>");
+    invoice.insert(invoice.find("<KeyInfo>") + 9,
+        "<MgmtData><X509Certificate>" + Base64(sandbox.pki.CertificateDer(Signer::ATrust))
+            + "</X509Certificate></MgmtData>");
     EXPECT_EQ(Check(invoice), VerificationResult::Modified);
     EXPECT_EQ(Check(sandbox.pki.ValidInvoice(Signer::ATrustRevoked)), VerificationResult::Revoked);
 }
@@ -199,9 +202,10 @@ TEST_F(VerifyAttackTest, ParserLoadsNoExternalEntity)
     test::WriteFile(local, "geheim");
     std::string invoice = test::UnsignedInvoice();
     invoice.insert(invoice.find("<eb:Invoice"),
-                   "<!DOCTYPE eb:Invoice [\n<!ENTITY web SYSTEM \"" + web.BaseUrl() + "/entity\">\n"
-                       "<!ENTITY file SYSTEM \"file://" + local + "\">\n<!ENTITY % dtd SYSTEM \"" + web.BaseUrl()
-                       + "/dtd\">\n%dtd;\n]>\n");
+        "<!DOCTYPE eb:Invoice [\n<!ENTITY web SYSTEM \"" + web.BaseUrl()
+            + "/entity\">\n"
+              "<!ENTITY file SYSTEM \"file://"
+            + local + "\">\n<!ENTITY % dtd SYSTEM \"" + web.BaseUrl() + "/dtd\">\n%dtd;\n]>\n");
     invoice = ReplaceAll(invoice, "<eb:InvoiceNumber>R-2024-0815", "<eb:InvoiceNumber>&file;&web;");
     const VerificationResult result = Check(invoice);
     EXPECT_TRUE(web.Requests().empty());

@@ -18,7 +18,8 @@ using test::TestPki;
 
 class VerifyBatchTest : public ::testing::Test {
 protected:
-    VerifyBatchTest() : pki(TestPki::Get())
+    VerifyBatchTest()
+        : pki(TestPki::Get())
     {
         setenv("KIVO_CERT_STORE", (base.Path() + "store").c_str(), 1);
         setenv("KIVO_ATRUST_CRL_SERVER", atrust.BaseUrl().c_str(), 1);
@@ -46,7 +47,7 @@ protected:
 
     const TestPki& pki;
     test::TempFolder base;
-    test::LoopbackServer atrust{test::LoopbackServer::Scheme::Https};
+    test::LoopbackServer atrust {test::LoopbackServer::Scheme::Https};
     std::string out;
     std::string err;
 };
@@ -56,10 +57,11 @@ TEST_F(VerifyBatchTest, CertsImportsRootsAndCasAndListsThem)
     EXPECT_EQ(Batch({"certs", "import-root", pki.CertificateFile(Authority::Root, true)}), 0);
     EXPECT_EQ(out, "hinzugefügt (ROOT): CN=Kivo Test Root, O=Kivo Test, C=AT\n");
     EXPECT_EQ(Batch({"certs", "import-ca", pki.CertificateFile(Authority::ATrust),
-                     pki.CertificateFile(Authority::ATrust, true)}),
-              0);
-    EXPECT_EQ(out, "hinzugefügt (CA): CN=a-sign-Test-03, O=A-Trust Test, C=AT\n"
-                   "bereits vorhanden (CA): CN=a-sign-Test-03, O=A-Trust Test, C=AT\n");
+                  pki.CertificateFile(Authority::ATrust, true)}),
+        0);
+    EXPECT_EQ(out,
+        "hinzugefügt (CA): CN=a-sign-Test-03, O=A-Trust Test, C=AT\n"
+        "bereits vorhanden (CA): CN=a-sign-Test-03, O=A-Trust Test, C=AT\n");
 
     EXPECT_EQ(Batch({"certs", "import-root", pki.CertificateFile(Authority::ACert)}), 0);
     EXPECT_NE(out.find("Hinweis: CN=A-CERT TEST ADVANCED"), std::string::npos) << out;
@@ -71,12 +73,14 @@ TEST_F(VerifyBatchTest, CertsImportsRootsAndCasAndListsThem)
     EXPECT_NE(err.find("kann nicht gelesen werden"), std::string::npos) << err;
 
     EXPECT_EQ(Batch({"certs", "list"}), 0);
-    EXPECT_EQ(out.find("ROOT: 2 Zertifikat(e), 0 Sperrliste(n)\n  CN=Kivo Test Root, O=Kivo Test, C=AT\n"), 0u)
+    EXPECT_EQ(
+        out.find("ROOT: 2 Zertifikat(e), 0 Sperrliste(n)\n  CN=Kivo Test Root, O=Kivo Test, C=AT\n"), 0u)
         << out;
-    EXPECT_NE(out.find("CA: 1 Zertifikat(e), 0 Sperrliste(n)\n  CN=a-sign-Test-03"), std::string::npos) << out;
+    EXPECT_NE(out.find("CA: 1 Zertifikat(e), 0 Sperrliste(n)\n  CN=a-sign-Test-03"), std::string::npos)
+        << out;
 
-    for (const std::vector<std::string>& usage :
-         {std::vector<std::string>{"certs"}, {"certs", "import-root"}, {"certs", "list", "x"}, {"certs", "erase"}})
+    for (const std::vector<std::string>& usage : {std::vector<std::string> {"certs"},
+             {"certs", "import-root"}, {"certs", "list", "x"}, {"certs", "erase"}})
         EXPECT_EQ(Batch(usage), 2);
 }
 

@@ -42,38 +42,40 @@ TEST_F(VerifyInvoiceTest, EveryResultComesFromARealFile)
         VerificationResult expected;
     } cases[] = {
         {"A-Trust signer, CRL over HTTPS", [](auto& s) { return s.pki.ValidInvoice(Signer::ATrust); },
-         VerificationResult::Valid},
+            VerificationResult::Valid},
         {"A-CERT signer, CRL over HTTP", [](auto& s) { return s.pki.ValidInvoice(Signer::ACert); },
-         VerificationResult::Valid},
-        {"changed after signing", [](auto& s) { return s.pki.ModifiedInvoice(); }, VerificationResult::Modified},
+            VerificationResult::Valid},
+        {"changed after signing", [](auto& s) { return s.pki.ModifiedInvoice(); },
+            VerificationResult::Modified},
         {"unsigned", [](auto&) { return test::UnsignedInvoice(); }, VerificationResult::NoSignature},
         {"serial on the A-Trust CRL", [](auto& s) { return s.pki.ValidInvoice(Signer::ATrustRevoked); },
-         VerificationResult::Revoked},
+            VerificationResult::Revoked},
         {"serial on the A-CERT CRL", [](auto& s) { return s.pki.ValidInvoice(Signer::ACertRevoked); },
-         VerificationResult::Revoked},
+            VerificationResult::Revoked},
         {"issuer of neither CA, no CRL file", [](auto& s) { return s.pki.ValidInvoice(Signer::Other); },
-         VerificationResult::Revoked},
-        {"not well-formed", [](auto&) { return test::NotWellFormedInvoice(); }, VerificationResult::InternalError},
+            VerificationResult::Revoked},
+        {"not well-formed", [](auto&) { return test::NotWellFormedInvoice(); },
+            VerificationResult::InternalError},
         {"certificate valid after 2107", [](auto& s) { return s.pki.ValidInvoice(Signer::After2107); },
-         VerificationResult::InternalError},
+            VerificationResult::InternalError},
         {"InvoiceDate in another namespace", [](auto& s) { return s.pki.NotEbInterfaceInvoice(); },
-         VerificationResult::NotEbInterface},
+            VerificationResult::NotEbInterface},
         {"issuer in no store", [](auto& s) { return s.pki.ValidInvoice(Signer::UnknownIssuer); },
-         VerificationResult::NoRootCertificate},
+            VerificationResult::NoRootCertificate},
         {"CRL servers down",
-         [](auto& s) {
-             s.SetOffline(true);
-             return s.pki.ValidInvoice(Signer::ATrust);
-         },
-         VerificationResult::Offline},
+            [](auto& s) {
+                s.SetOffline(true);
+                return s.pki.ValidInvoice(Signer::ATrust);
+            },
+            VerificationResult::Offline},
         {"CRL file that cannot be read",
-         [](auto& s) {
-             // A file that exists but fails on reading, for root too: the
-             // process's memory file at an unmapped address.
-             EXPECT_EQ(symlink("/proc/self/mem", (s.crlFolder + "atrust.crl").c_str()), 0);
-             return s.pki.ValidInvoice(Signer::ATrust);
-         },
-         VerificationResult::SetupFailure},
+            [](auto& s) {
+                // A file that exists but fails on reading, for root too: the
+                // process's memory file at an unmapped address.
+                EXPECT_EQ(symlink("/proc/self/mem", (s.crlFolder + "atrust.crl").c_str()), 0);
+                return s.pki.ValidInvoice(Signer::ATrust);
+            },
+            VerificationResult::SetupFailure},
     };
     for (const Case& c : cases) {
         VerificationSandbox fresh;
@@ -99,8 +101,9 @@ TEST_F(VerifyInvoiceTest, ValidInvoiceFillsEveryField)
     EXPECT_EQ(record.SubjectName, "CN=Max Mustermann, O=Kivo Test Biller, C=AT");
     EXPECT_EQ(record.IssuerName, "CN=a-sign-Test-03, O=A-Trust Test, C=AT");
     const DateTime yesterday = ToUtc(std::time(nullptr) - 24 * 3600);
-    EXPECT_EQ(record.ValidFrom, std::to_string(yesterday.day) + "." + std::to_string(yesterday.month) + "."
-                                    + std::to_string(yesterday.year));
+    EXPECT_EQ(record.ValidFrom,
+        std::to_string(yesterday.day) + "." + std::to_string(yesterday.month) + "."
+            + std::to_string(yesterday.year));
     EXPECT_EQ(record.InputCertificatePath, path + ".cer");
     EXPECT_EQ(test::ReadFile(path + ".cer"), record.CertificateBase64);
     EXPECT_NE(record.CertificateBase64.find('\n'), std::string::npos) << "Base64 kept as the XML has it";
@@ -116,14 +119,14 @@ TEST_F(VerifyInvoiceTest, CallerFieldsStayAndTheCheckTimeIsTheClocksLocalTime)
 {
     record.InvoiceNamespace = "caller's namespace";
     record.FileDate = "1.2.2024 3:4:5";
-    sandbox.clock.Set(1709636529);  // 2024-03-05 11:02:09 UTC
+    sandbox.clock.Set(1709636529); // 2024-03-05 11:02:09 UTC
     Check(sandbox.pki.ValidInvoice());
     EXPECT_EQ(record.InvoiceNamespace, "caller's namespace");
     EXPECT_EQ(record.FileDate, "1.2.2024 3:4:5");
     const DateTime local = ToLocalTime(1709636529);
     char expected[32];
-    std::snprintf(expected, sizeof expected, "%04d.%02d.%02d %02d:%02d:%02d", local.year, local.month, local.day,
-                  local.hour, local.minute, local.second);
+    std::snprintf(expected, sizeof expected, "%04d.%02d.%02d %02d:%02d:%02d", local.year, local.month,
+        local.day, local.hour, local.minute, local.second);
     EXPECT_EQ(record.CheckTime, expected);
 }
 
@@ -137,7 +140,8 @@ TEST_F(VerifyInvoiceTest, NotWellFormedSetsOnlyTheCheckTime)
     EXPECT_FALSE(FileExists(path + ".cer"));
 
     InvoiceRecord missing;
-    EXPECT_EQ(VerifyInvoice("", sandbox.crlFolder, missing, *sandbox.environment), VerificationResult::InternalError);
+    EXPECT_EQ(VerifyInvoice("", sandbox.crlFolder, missing, *sandbox.environment),
+        VerificationResult::InternalError);
     EXPECT_EQ(missing.StatusText, "interner Fehler");
 }
 
@@ -186,9 +190,11 @@ TEST_F(VerifyInvoiceTest, SignerWithoutRootIsNotAddedToTheStore)
     // A chain that the stores cannot complete up to a root is no better.
     CertificateStore withoutRoot(sandbox.folder.Path() + "no-root/");
     withoutRoot.AddCertificate(StoreName::CA, sandbox.pki.CertificateDer(Authority::ATrust));
-    VerificationEnvironment environment{sandbox.installation, withoutRoot, sandbox.downloader, sandbox.clock};
+    VerificationEnvironment environment {
+        sandbox.installation, withoutRoot, sandbox.downloader, sandbox.clock};
     test::WriteFile(path, sandbox.pki.ValidInvoice(Signer::ATrust));
-    EXPECT_EQ(VerifyInvoice(path, sandbox.crlFolder, record, environment), VerificationResult::NoRootCertificate);
+    EXPECT_EQ(
+        VerifyInvoice(path, sandbox.crlFolder, record, environment), VerificationResult::NoRootCertificate);
     EXPECT_EQ(withoutRoot.Certificates(StoreName::CA)->size(), 1u);
 }
 

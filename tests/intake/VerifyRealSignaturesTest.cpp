@@ -28,12 +28,13 @@ const std::string kData = KIVO_TEST_DATA_DIR;
 XmlDocPtr Parse(const std::string& path)
 {
     PrepareSignatureLibraries();
-    return XmlDocPtr(xmlReadFile(path.c_str(), nullptr, XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING));
+    return XmlDocPtr(
+        xmlReadFile(path.c_str(), nullptr, XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING));
 }
 
 std::time_t Utc(int year, int month, int day)
 {
-    std::tm tm{};
+    std::tm tm {};
     tm.tm_year = year - 1900;
     tm.tm_mon = month - 1;
     tm.tm_mday = day;
@@ -54,17 +55,19 @@ TEST(VerifyRealSignatures, FieldInvoicesOfAllThreeKinds)
         const char* totalGross;
     } cases[] = {
         {"ebi2p1-folder_invoiceExampleSigned_repaired.xml", "http://www.ebinterface.at/schema/2p0/", true,
-         "993433000298", "1361.50"},
-        {"ebi3p02_handysignatur_valid_and_signed.xml", "http://www.ebinterface.at/schema/3p02/", true, "2011-0001",
-         "240.00"},
-        {"ebi3p0_erechnung-at_valid6-signed_enveloping.xml", "http://www.ebinterface.at/schema/3p0/", true, "23",
-         "144.00"},
-        {"ebi2p1-folder_invoiceExampleSigned_as-published.xml", "http://www.ebinterface.at/schema/2p0/", false,
-         "993433000298", "1361.50"},
-        {"ebi4p0_handysignatur_stylesheet-PI-added-after-signing.xml", "http://www.ebinterface.at/schema/4p0/",
-         false, "2012-123", "240.00"},
-        {"ebi3p02_mesonic2-corrupted.xml", "http://www.ebinterface.at/schema/3p02/", false, "FA08-3242", "425.96"},
-        {"ebi3p02_mesonic3-corrupted.xml", "http://www.ebinterface.at/schema/3p02/", false, "FA08-3242", "425.96"},
+            "993433000298", "1361.50"},
+        {"ebi3p02_handysignatur_valid_and_signed.xml", "http://www.ebinterface.at/schema/3p02/", true,
+            "2011-0001", "240.00"},
+        {"ebi3p0_erechnung-at_valid6-signed_enveloping.xml", "http://www.ebinterface.at/schema/3p0/", true,
+            "23", "144.00"},
+        {"ebi2p1-folder_invoiceExampleSigned_as-published.xml", "http://www.ebinterface.at/schema/2p0/",
+            false, "993433000298", "1361.50"},
+        {"ebi4p0_handysignatur_stylesheet-PI-added-after-signing.xml",
+            "http://www.ebinterface.at/schema/4p0/", false, "2012-123", "240.00"},
+        {"ebi3p02_mesonic2-corrupted.xml", "http://www.ebinterface.at/schema/3p02/", false, "FA08-3242",
+            "425.96"},
+        {"ebi3p02_mesonic3-corrupted.xml", "http://www.ebinterface.at/schema/3p02/", false, "FA08-3242",
+            "425.96"},
     };
     for (const Case& c : cases) {
         XmlDocPtr doc = Parse(kData + "/invoices/" + c.file);
@@ -76,8 +79,8 @@ TEST(VerifyRealSignatures, FieldInvoicesOfAllThreeKinds)
 
         auto keys = KeysManager::Create();
         ASSERT_TRUE(keys);
-        const SignatureOutcome outcome =
-            CheckSignature(FindFirstElement(root, "Signature", kXmlDsigNamespace), fields.nodes, *keys, Utc(2012, 6, 1));
+        const SignatureOutcome outcome = CheckSignature(
+            FindFirstElement(root, "Signature", kXmlDsigNamespace), fields.nodes, *keys, Utc(2012, 6, 1));
         EXPECT_EQ(outcome.succeeded, c.genuine) << c.file;
         if (!c.genuine)
             continue;
@@ -97,21 +100,21 @@ TEST(VerifyRealSignatures, FieldInvoicesOfAllThreeKinds)
 TEST(VerifyRealSignatures, FieldInvoicesAreCheckedAsEbInterface21Only)
 {
     test::VerificationSandbox sandbox;
-    for (const char* file : {"ebi2p1-folder_invoiceExampleSigned_repaired.xml",
-                             "ebi3p02_handysignatur_valid_and_signed.xml",
-                             "ebi3p0_erechnung-at_valid6-signed_enveloping.xml"}) {
+    for (const char* file :
+        {"ebi2p1-folder_invoiceExampleSigned_repaired.xml", "ebi3p02_handysignatur_valid_and_signed.xml",
+            "ebi3p0_erechnung-at_valid6-signed_enveloping.xml"}) {
         const std::string copy = sandbox.folder.Path() + file;
         test::WriteFile(copy, test::ReadFile(kData + "/invoices/" + file));
         InvoiceRecord record;
         EXPECT_EQ(VerifyInvoice(copy, sandbox.crlFolder, record, *sandbox.environment),
-                  VerificationResult::NotEbInterface)
+            VerificationResult::NotEbInterface)
             << file;
     }
     const std::string example = sandbox.folder.Path() + "example.xml";
     test::WriteFile(example, test::ReadFile(kData + "/invoices/ebi2p1_invoiceExample.xml"));
     InvoiceRecord record;
     EXPECT_EQ(VerifyInvoice(example, sandbox.crlFolder, record, *sandbox.environment),
-              VerificationResult::NoSignature);
+        VerificationResult::NoSignature);
     EXPECT_EQ(record.InvoiceNumber, "993433000298");
     EXPECT_EQ(record.InvoiceDate, "2005-01-03");
     EXPECT_EQ(record.BillerName, "Schrauben Willi");
@@ -133,9 +136,9 @@ std::vector<std::string> Split(const std::string& line, char separator)
 /// "2009-01-01+10:00:00" as xmlsec1 takes it (UTC).
 std::time_t GmtTime(const std::string& text)
 {
-    std::tm tm{};
+    std::tm tm {};
     sscanf(text.c_str(), "%d-%d-%d+%d:%d:%d", &tm.tm_year, &tm.tm_mon, &tm.tm_mday, &tm.tm_hour, &tm.tm_min,
-           &tm.tm_sec);
+        &tm.tm_sec);
     tm.tm_year -= 1900;
     tm.tm_mon -= 1;
     return timegm(&tm);
@@ -146,8 +149,8 @@ TEST(VerifyRealSignatures, XmlsecSuiteUnderTheProgramsPolicy)
     // The suite's expectation holds, but where it accepts a key that comes
     // from a KeyValue or trusts nothing (--insecure): the program takes keys
     // only from certificates that chain to what it trusts.
-    const std::set<std::string> refusedByPolicy = {"merlin-c14n-variants-keyvalue", "merlin-rsa-keyvalue-only",
-                                                   "aleksey-untrusted-root-insecure"};
+    const std::set<std::string> refusedByPolicy
+        = {"merlin-c14n-variants-keyvalue", "merlin-rsa-keyvalue-only", "aleksey-untrusted-root-insecure"};
     std::ifstream table(kData + "/xmldsig/cases.tsv");
     int rows = 0;
     for (std::string line; std::getline(table, line);) {
@@ -162,12 +165,14 @@ TEST(VerifyRealSignatures, XmlsecSuiteUnderTheProgramsPolicy)
         auto keys = KeysManager::Create();
         ASSERT_TRUE(keys);
         std::time_t when = std::time(nullptr);
-        const std::vector<std::string> options = column.size() > 4 ? Split(column[4], ' ') : std::vector<std::string>{};
+        const std::vector<std::string> options
+            = column.size() > 4 ? Split(column[4], ' ') : std::vector<std::string> {};
         for (std::size_t i = 0; i + 1 < options.size(); ++i) {
             // Certificates the suite passes as untrusted would sit in the
             // "CA" store, from which LoadTrustChain loads them as trusted.
             if (options[i] == "--trusted-der" || options[i] == "--untrusted-der") {
-                EXPECT_TRUE(keys->LoadTrusted(DecodeCertificate(test::ReadFile(folder + options[i + 1])).get()))
+                EXPECT_TRUE(
+                    keys->LoadTrusted(DecodeCertificate(test::ReadFile(folder + options[i + 1])).get()))
                     << name;
             }
             if (options[i] == "--verification-gmt-time")
@@ -175,9 +180,9 @@ TEST(VerifyRealSignatures, XmlsecSuiteUnderTheProgramsPolicy)
         }
         XmlDocPtr doc = Parse(folder + column[3]);
         ASSERT_TRUE(doc) << name;
-        const SignatureOutcome outcome =
-            CheckSignature(FindFirstElement(xmlDocGetRootElement(doc.get()), "Signature", kXmlDsigNamespace), {},
-                           *keys, when);
+        const SignatureOutcome outcome = CheckSignature(
+            FindFirstElement(xmlDocGetRootElement(doc.get()), "Signature", kXmlDsigNamespace), {}, *keys,
+            when);
         EXPECT_EQ(outcome.Verified(), expected) << name << " (chain error " << outcome.chainError << ")";
         ++rows;
     }

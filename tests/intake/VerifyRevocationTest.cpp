@@ -48,8 +48,8 @@ TEST_F(VerifyRevocationTest, CurrentStoreCrlIsUsedWithoutDownload)
 TEST_F(VerifyRevocationTest, StoreCrlCountsUntilItsNextUpdateHasPassed)
 {
     const std::time_t nextUpdate = std::time(nullptr) + kDay;
-    sandbox.store->AddCrl(StoreName::CA,
-                          sandbox.pki.MakeCrl(Authority::ATrust, nextUpdate - 2 * kDay, nextUpdate, {}));
+    sandbox.store->AddCrl(
+        StoreName::CA, sandbox.pki.MakeCrl(Authority::ATrust, nextUpdate - 2 * kDay, nextUpdate, {}));
     sandbox.clock.Set(nextUpdate);
     EXPECT_EQ(Check(Signer::ATrust), VerificationResult::Valid);
     EXPECT_EQ(AtrustRequests(Authority::ATrust), 0) << "a list is current up to its next update";
@@ -65,8 +65,8 @@ TEST_F(VerifyRevocationTest, StoreCrlCountsUntilItsNextUpdateHasPassed)
 
 TEST_F(VerifyRevocationTest, StoreCrlWithNextUpdateBeyond2107IsAnInternalError)
 {
-    sandbox.store->AddCrl(StoreName::CA, sandbox.pki.MakeCrl(Authority::ATrust, std::time(nullptr) - kDay,
-                                                             4418064000 /* 2110-01-01 */, {}));
+    sandbox.store->AddCrl(StoreName::CA,
+        sandbox.pki.MakeCrl(Authority::ATrust, std::time(nullptr) - kDay, 4418064000 /* 2110-01-01 */, {}));
     EXPECT_EQ(Check(Signer::ATrust), VerificationResult::InternalError);
 }
 
@@ -74,7 +74,8 @@ TEST_F(VerifyRevocationTest, CrlFileIsDownloadedOnceThenReusedAndStored)
 {
     EXPECT_EQ(Check(Signer::ATrust), VerificationResult::Valid);
     // The address is the A-Trust form, sent as it is: "...?CA=a-sign-Test&ver-03".
-    EXPECT_EQ(sandbox.atrustServer.Requests(), std::vector<std::string>{TestPki::CrlPath(Authority::ATrust)});
+    EXPECT_EQ(
+        sandbox.atrustServer.Requests(), std::vector<std::string> {TestPki::CrlPath(Authority::ATrust)});
     EXPECT_EQ(test::ReadFile(CrlFile("atrust.crl")), sandbox.pki.CrlDer(Authority::ATrust));
     EXPECT_EQ(StoreCrls(), 1u);
 
@@ -129,10 +130,13 @@ TEST_F(VerifyRevocationTest, ListThatItsIssuerDidNotSignIsDeletedAndNotStored)
         std::string body;
     } cases[] = {
         {"forged A-Trust list", Signer::ATrustRevoked, Authority::ATrust,
-         sandbox.pki.MakeForgedCrl(Authority::ATrust)},
-        {"forged A-CERT list", Signer::ACertRevoked, Authority::ACert, sandbox.pki.MakeForgedCrl(Authority::ACert)},
-        {"error page in place of the list", Signer::ATrust, Authority::ATrust, "<html>Wartungsarbeiten</html>"},
-        {"A-Trust list served for A-CERT", Signer::ACert, Authority::ACert, sandbox.pki.CrlDer(Authority::ATrust)},
+            sandbox.pki.MakeForgedCrl(Authority::ATrust)},
+        {"forged A-CERT list", Signer::ACertRevoked, Authority::ACert,
+            sandbox.pki.MakeForgedCrl(Authority::ACert)},
+        {"error page in place of the list", Signer::ATrust, Authority::ATrust,
+            "<html>Wartungsarbeiten</html>"},
+        {"A-Trust list served for A-CERT", Signer::ACert, Authority::ACert,
+            sandbox.pki.CrlDer(Authority::ATrust)},
     };
     for (const Case& c : cases) {
         VerificationSandbox fresh;
@@ -141,7 +145,8 @@ TEST_F(VerifyRevocationTest, ListThatItsIssuerDidNotSignIsDeletedAndNotStored)
         const std::string path = fresh.folder.Path() + "rechnung.xml";
         test::WriteFile(path, fresh.pki.ValidInvoice(c.signer));
         InvoiceRecord record;
-        EXPECT_EQ(VerifyInvoice(path, fresh.crlFolder, record, *fresh.environment), VerificationResult::Offline)
+        EXPECT_EQ(
+            VerifyInvoice(path, fresh.crlFolder, record, *fresh.environment), VerificationResult::Offline)
             << c.name;
         EXPECT_TRUE(ListFolder(fresh.crlFolder, "*").empty()) << c.name;
         EXPECT_TRUE(fresh.store->Crls(StoreName::CA)->empty()) << c.name;
@@ -171,7 +176,7 @@ TEST_F(VerifyRevocationTest, OfflineLeavesNoFileAndTheNextCheckTriesAgain)
     sandbox.SetOffline(false);
     EXPECT_EQ(Check(Signer::ATrust), VerificationResult::Valid);
     EXPECT_EQ(Check(Signer::ACert), VerificationResult::Valid);
-    EXPECT_EQ(sandbox.acertServer.Requests(), std::vector<std::string>{"/static/advanced.crl"});
+    EXPECT_EQ(sandbox.acertServer.Requests(), std::vector<std::string> {"/static/advanced.crl"});
 }
 
 } // namespace

@@ -24,9 +24,12 @@ std::string NamedCertificate(const char* subject, const char* issuer)
     X509Ptr cert(X509_new());
     auto name = [](const char* cn) {
         X509_NAME* n = X509_NAME_new();
-        X509_NAME_add_entry_by_txt(n, "C", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("AT"), -1, -1, 0);
-        X509_NAME_add_entry_by_txt(n, "O", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("Test"), -1, -1, 0);
-        X509_NAME_add_entry_by_txt(n, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>(cn), -1, -1, 0);
+        X509_NAME_add_entry_by_txt(
+            n, "C", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("AT"), -1, -1, 0);
+        X509_NAME_add_entry_by_txt(
+            n, "O", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("Test"), -1, -1, 0);
+        X509_NAME_add_entry_by_txt(
+            n, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>(cn), -1, -1, 0);
         return n;
     };
     X509_NAME* s = name(subject);
@@ -58,25 +61,27 @@ TEST(VerifyTrustChain, FollowsIssuerNamesThroughCaAndRoot)
     struct Case {
         const char* name;
         std::vector<Cert> certs;
-        const char* start;  // common name of the signer's issuer
+        const char* start; // common name of the signer's issuer
         int expected;
         int loaded;
     } cases[] = {
         {"CA, CA, root",
-         {{StoreName::CA, "Issuing", "Policy"}, {StoreName::CA, "Policy", "Root"}, {StoreName::Root, "Root", "Root"}},
-         "Issuing", 0, 3},
+            {{StoreName::CA, "Issuing", "Policy"}, {StoreName::CA, "Policy", "Root"},
+                {StoreName::Root, "Root", "Root"}},
+            "Issuing", 0, 3},
         {"root missing", {{StoreName::CA, "Issuing", "Root"}}, "Issuing", 11, 1},
         {"nothing matches", {{StoreName::Root, "Root", "Root"}}, "Issuing", 11, 0},
         {"self-signed in CA counts as root", {{StoreName::CA, "Issuing", "Issuing"}}, "Issuing", 0, 1},
         {"root store cert issued by a CA",
-         {{StoreName::Root, "Bridge", "Upper"}, {StoreName::CA, "Upper", "Top"}, {StoreName::Root, "Top", "Top"}},
-         "Bridge", 0, 3},
-        {"names that lead back end the search",
-         {{StoreName::CA, "A", "B"}, {StoreName::CA, "B", "A"}}, "A", 11, 2},
-        {"loop through ROOT ends too",
-         {{StoreName::CA, "A", "B"}, {StoreName::Root, "B", "A"}}, "A", 11, 2},
+            {{StoreName::Root, "Bridge", "Upper"}, {StoreName::CA, "Upper", "Top"},
+                {StoreName::Root, "Top", "Top"}},
+            "Bridge", 0, 3},
+        {"names that lead back end the search", {{StoreName::CA, "A", "B"}, {StoreName::CA, "B", "A"}}, "A",
+            11, 2},
+        {"loop through ROOT ends too", {{StoreName::CA, "A", "B"}, {StoreName::Root, "B", "A"}}, "A", 11, 2},
         {"a name contained in a subject matches",
-         {{StoreName::CA, "Extra, CN=Issuing", "Root"}, {StoreName::Root, "Root", "Root"}}, "Issuing", 0, 2},
+            {{StoreName::CA, "Extra, CN=Issuing", "Root"}, {StoreName::Root, "Root", "Root"}}, "Issuing", 0,
+            2},
     };
     PrepareSignatureLibraries();
     for (const Case& c : cases) {
@@ -84,7 +89,7 @@ TEST(VerifyTrustChain, FollowsIssuerNamesThroughCaAndRoot)
         CertificateStore store(folder.Path());
         for (const Cert& cert : c.certs)
             ASSERT_EQ(store.AddCertificate(cert.store, NamedCertificate(cert.subject, cert.issuer)),
-                      CertificateStore::Added::Now)
+                CertificateStore::Added::Now)
                 << c.name;
         auto keys = KeysManager::Create();
         ASSERT_TRUE(keys);

@@ -39,11 +39,12 @@ TEST_F(CertificateStoreTest, EnumeratesInOrderOfAdditionAndKeepsAdditions)
     {
         CertificateStore store(storeFolder);
         for (Signer s : order)
-            EXPECT_EQ(store.AddCertificate(StoreName::CA, pki.CertificateDer(s)), CertificateStore::Added::Now);
+            EXPECT_EQ(
+                store.AddCertificate(StoreName::CA, pki.CertificateDer(s)), CertificateStore::Added::Now);
         EXPECT_EQ(store.AddCertificate(StoreName::CA, pki.CertificateDer(Signer::ATrust)),
-                  CertificateStore::Added::AlreadyThere);
+            CertificateStore::Added::AlreadyThere);
         EXPECT_EQ(store.AddCertificate(StoreName::Root, pki.CertificateDer(Authority::Root)),
-                  CertificateStore::Added::Now);
+            CertificateStore::Added::Now);
     }
     std::vector<std::string> expected;
     for (Signer s : order)
@@ -53,13 +54,13 @@ TEST_F(CertificateStoreTest, EnumeratesInOrderOfAdditionAndKeepsAdditions)
     ASSERT_NE(reopened.Certificates(StoreName::CA), nullptr);
     EXPECT_EQ(Subjects(*reopened.Certificates(StoreName::CA)), expected);
     EXPECT_EQ(Subjects(*reopened.Certificates(StoreName::Root)),
-              std::vector<std::string>{pki.SubjectName(Authority::Root)});
+        std::vector<std::string> {pki.SubjectName(Authority::Root)});
     const StoredCertificate& first = reopened.Certificates(StoreName::CA)->front();
     EXPECT_EQ(first.der, pki.CertificateDer(Signer::Other));
     EXPECT_EQ(first.issuerName, pki.SubjectName(Authority::Other));
     EXPECT_TRUE(FileExists(storeFolder + "CA/" + Sha256Hex(first.der) + ".cer"));
     EXPECT_EQ(reopened.AddCertificate(StoreName::CA, pki.CertificateDer(Signer::ACert)),
-              CertificateStore::Added::AlreadyThere);
+        CertificateStore::Added::AlreadyThere);
 }
 
 TEST_F(CertificateStoreTest, FilesOutsideTheOrderFollowAndDamagedFilesAreSkipped)
@@ -79,7 +80,7 @@ TEST_F(CertificateStoreTest, FilesOutsideTheOrderFollowAndDamagedFilesAreSkipped
 
     CertificateStore store(storeFolder);
     EXPECT_EQ(Subjects(*store.Certificates(StoreName::CA)),
-              (std::vector<std::string>{pki.SubjectName(Authority::ATrust), pki.SubjectName(Authority::ACert)}));
+        (std::vector<std::string> {pki.SubjectName(Authority::ATrust), pki.SubjectName(Authority::ACert)}));
 }
 
 TEST_F(CertificateStoreTest, EachStoreIsReadOnce)
@@ -99,7 +100,8 @@ TEST_F(CertificateStoreTest, CrlsAreKeptWithTheirIssuer)
         CertificateStore store(storeFolder);
         EXPECT_EQ(store.AddCrl(StoreName::CA, pki.CrlDer(Authority::ACert)), CertificateStore::Added::Now);
         EXPECT_EQ(store.AddCrl(StoreName::CA, pki.CrlDer(Authority::ATrust)), CertificateStore::Added::Now);
-        EXPECT_EQ(store.AddCrl(StoreName::CA, pki.CrlDer(Authority::ACert)), CertificateStore::Added::AlreadyThere);
+        EXPECT_EQ(
+            store.AddCrl(StoreName::CA, pki.CrlDer(Authority::ACert)), CertificateStore::Added::AlreadyThere);
         EXPECT_EQ(store.AddCrl(StoreName::CA, "<html>no list</html>"), CertificateStore::Added::Failed);
     }
     CertificateStore store(storeFolder);
@@ -117,8 +119,9 @@ TEST_F(CertificateStoreTest, StoreThatCannotBeOpened)
     EXPECT_EQ(store.Certificates(StoreName::CA), nullptr);
     EXPECT_EQ(store.Crls(StoreName::CA), nullptr);
     EXPECT_EQ(store.AddCertificate(StoreName::Root, pki.CertificateDer(Authority::Root)),
-              CertificateStore::Added::Failed);
-    EXPECT_EQ(CertificateStore(storeFolder).AddCertificate(StoreName::CA, "not DER"), CertificateStore::Added::Failed);
+        CertificateStore::Added::Failed);
+    EXPECT_EQ(CertificateStore(storeFolder).AddCertificate(StoreName::CA, "not DER"),
+        CertificateStore::Added::Failed);
 }
 
 TEST(CertificateFiles, DerAndPemFilesGiveTheirCertificates)
@@ -126,10 +129,12 @@ TEST(CertificateFiles, DerAndPemFilesGiveTheirCertificates)
     const TestPki& pki = TestPki::Get();
     const std::string pem = test::ReadFile(pki.CertificateFile(Authority::Root, true));
     const std::string der = pki.CertificateDer(Authority::Root);
-    EXPECT_EQ(CertificatesOfFile(der), std::vector<std::string>{der});
-    EXPECT_EQ(CertificatesOfFile(pem), std::vector<std::string>{der});
-    const std::string bundle = pem + "some text between\n" + test::ReadFile(pki.CertificateFile(Authority::ACert, true));
-    EXPECT_EQ(CertificatesOfFile(bundle), (std::vector<std::string>{der, pki.CertificateDer(Authority::ACert)}));
+    EXPECT_EQ(CertificatesOfFile(der), std::vector<std::string> {der});
+    EXPECT_EQ(CertificatesOfFile(pem), std::vector<std::string> {der});
+    const std::string bundle
+        = pem + "some text between\n" + test::ReadFile(pki.CertificateFile(Authority::ACert, true));
+    EXPECT_EQ(
+        CertificatesOfFile(bundle), (std::vector<std::string> {der, pki.CertificateDer(Authority::ACert)}));
     EXPECT_TRUE(CertificatesOfFile("-----BEGIN CERTIFICATE-----\nAAAA\n-----END CERTIFICATE-----\n").empty());
     EXPECT_TRUE(CertificatesOfFile(der + "trailing").empty());
     EXPECT_TRUE(CertificatesOfFile("").empty());

@@ -24,7 +24,7 @@ protected:
 
     test::TempFolder folder;
     std::string target = folder.Path() + "list.crl";
-    CurlDownloader downloader{CurlDownloader::Options{LoopbackServer::CaFile(), 5, 5, 20}};
+    CurlDownloader downloader {CurlDownloader::Options {LoopbackServer::CaFile(), 5, 5, 20}};
 };
 
 TEST_F(DownloaderTest, DownloadsOverHttpHttpsAndFile)
@@ -37,9 +37,10 @@ TEST_F(DownloaderTest, DownloadsOverHttpHttpsAndFile)
 
     EXPECT_TRUE(downloader.Download(http.BaseUrl() + "/static/advanced.crl", target));
     EXPECT_EQ(test::ReadFile(target), body);
-    EXPECT_TRUE(downloader.Download(https.BaseUrl() + "/html/crl_download.asp?CA=a-sign-Test&ver-03", target));
+    EXPECT_TRUE(
+        downloader.Download(https.BaseUrl() + "/html/crl_download.asp?CA=a-sign-Test&ver-03", target));
     EXPECT_EQ(test::ReadFile(target), "A-Trust");
-    EXPECT_EQ(https.Requests(), std::vector<std::string>{"/html/crl_download.asp?CA=a-sign-Test&ver-03"});
+    EXPECT_EQ(https.Requests(), std::vector<std::string> {"/html/crl_download.asp?CA=a-sign-Test&ver-03"});
 
     const std::string source = folder.Path() + "source.bin";
     test::WriteFile(source, "from a file");
@@ -62,7 +63,7 @@ TEST_F(DownloaderTest, RedirectsAreFollowedWithinReason)
     ASSERT_TRUE(DeleteFile(target));
     EXPECT_FALSE(downloader.Download(http.BaseUrl() + "/loop", target));
     EXPECT_FALSE(downloader.Download(http.BaseUrl() + "/to-file", target));
-    EXPECT_EQ(Files(), std::vector<std::string>{"secret.txt"});
+    EXPECT_EQ(Files(), std::vector<std::string> {"secret.txt"});
 }
 
 TEST_F(DownloaderTest, FailuresLeaveNoFile)
@@ -73,7 +74,7 @@ TEST_F(DownloaderTest, FailuresLeaveNoFile)
     https.Serve("/list", "data");
     LoopbackServer down;
     down.SetDown(true);
-    CurlDownloader systemTrust;  // trusts only the system's CAs
+    CurlDownloader systemTrust; // trusts only the system's CAs
 
     struct Case {
         const char* name;
@@ -96,7 +97,7 @@ TEST_F(DownloaderTest, FailuresLeaveNoFile)
     test::WriteFile(target, "old");
     EXPECT_FALSE(downloader.Download(http.BaseUrl() + "/error", target));
     EXPECT_EQ(test::ReadFile(target), "old");
-    EXPECT_EQ(Files(), std::vector<std::string>{"list.crl"});
+    EXPECT_EQ(Files(), std::vector<std::string> {"list.crl"});
 }
 
 } // namespace

@@ -67,16 +67,16 @@ private:
         X509_gmtime_adj(X509_getm_notBefore(cert.get()), -3600);
         X509_gmtime_adj(X509_getm_notAfter(cert.get()), 30L * 24 * 3600);
         X509_NAME* name = X509_get_subject_name(cert.get());
-        X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC,
-                                   reinterpret_cast<const unsigned char*>("127.0.0.1"), -1, -1, 0);
+        X509_NAME_add_entry_by_txt(
+            name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("127.0.0.1"), -1, -1, 0);
         X509_set_issuer_name(cert.get(), name);
         X509_set_pubkey(cert.get(), key.get());
         X509V3_CTX v3;
         X509V3_set_ctx(&v3, cert.get(), cert.get(), nullptr, nullptr, 0);
-        for (auto [ext, value] : {std::pair{"basicConstraints", "critical,CA:TRUE"},
-                                  std::pair{"keyUsage", "critical,digitalSignature,keyCertSign"},
-                                  std::pair{"extendedKeyUsage", "serverAuth"},
-                                  std::pair{"subjectAltName", "IP:127.0.0.1"}}) {
+        for (auto [ext, value] :
+            {std::pair {"basicConstraints", "critical,CA:TRUE"},
+                std::pair {"keyUsage", "critical,digitalSignature,keyCertSign"},
+                std::pair {"extendedKeyUsage", "serverAuth"}, std::pair {"subjectAltName", "IP:127.0.0.1"}}) {
             X509_EXTENSION* e = X509V3_EXT_conf(nullptr, &v3, ext, value);
             Require(e != nullptr, ext);
             X509_add_ext(cert.get(), e, -1);
@@ -85,7 +85,8 @@ private:
         Require(X509_sign(cert.get(), key.get(), EVP_sha256()) > 0, "TLS certificate");
 
         const char* base = std::getenv("TMPDIR");
-        std::string pattern = std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/kivo-tls-XXXXXX";
+        std::string pattern
+            = std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/kivo-tls-XXXXXX";
         Require(mkdtemp(pattern.data()) != nullptr, "temporary folder");
         m_folder = pattern;
         m_caFile = m_folder + "/loopback-ca.pem";
@@ -109,9 +110,10 @@ private:
 /// One accepted connection, plain or TLS.
 class Connection {
 public:
-    Connection(int fd, SSL_CTX* tls) : m_fd(fd)
+    Connection(int fd, SSL_CTX* tls)
+        : m_fd(fd)
     {
-        timeval timeout{5, 0};
+        timeval timeout {5, 0};
         setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
         setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout);
         if (tls != nullptr) {
@@ -143,8 +145,9 @@ public:
     {
         std::size_t done = 0;
         while (done < data.size()) {
-            const long n = m_ssl ? SSL_write(m_ssl.get(), data.data() + done, static_cast<int>(data.size() - done))
-                                 : static_cast<long>(send(m_fd, data.data() + done, data.size() - done, MSG_NOSIGNAL));
+            const long n = m_ssl
+                ? SSL_write(m_ssl.get(), data.data() + done, static_cast<int>(data.size() - done))
+                : static_cast<long>(send(m_fd, data.data() + done, data.size() - done, MSG_NOSIGNAL));
             if (n <= 0)
                 return;
             done += static_cast<std::size_t>(n);
@@ -160,22 +163,27 @@ private:
 const char* ReasonOf(int status)
 {
     switch (status) {
-    case 200: return "OK";
-    case 302: return "Found";
-    case 404: return "Not Found";
-    default: return "Error";
+    case 200:
+        return "OK";
+    case 302:
+        return "Found";
+    case 404:
+        return "Not Found";
+    default:
+        return "Error";
     }
 }
 
 } // namespace
 
-LoopbackServer::LoopbackServer(Scheme scheme) : m_scheme(scheme)
+LoopbackServer::LoopbackServer(Scheme scheme)
+    : m_scheme(scheme)
 {
     if (scheme == Scheme::Https)
         TlsIdentity::Get();
     m_listen = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     Require(m_listen >= 0, "socket");
-    sockaddr_in address{};
+    sockaddr_in address {};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     address.sin_port = 0;
@@ -201,7 +209,8 @@ LoopbackServer::~LoopbackServer()
 
 std::string LoopbackServer::BaseUrl() const
 {
-    return std::string(m_scheme == Scheme::Https ? "https" : "http") + "://127.0.0.1:" + std::to_string(m_port);
+    return std::string(m_scheme == Scheme::Https ? "https" : "http")
+        + "://127.0.0.1:" + std::to_string(m_port);
 }
 
 const std::string& LoopbackServer::CaFile()
@@ -212,19 +221,19 @@ const std::string& LoopbackServer::CaFile()
 void LoopbackServer::Serve(const std::string& target, std::string body, std::string contentType)
 {
     std::lock_guard lock(m_mutex);
-    m_routes[target] = Response{200, std::move(body), std::move(contentType), {}};
+    m_routes[target] = Response {200, std::move(body), std::move(contentType), {}};
 }
 
 void LoopbackServer::ServeStatus(const std::string& target, int status)
 {
     std::lock_guard lock(m_mutex);
-    m_routes[target] = Response{status, {}, "text/plain", {}};
+    m_routes[target] = Response {status, {}, "text/plain", {}};
 }
 
 void LoopbackServer::Redirect(const std::string& target, const std::string& location)
 {
     std::lock_guard lock(m_mutex);
-    m_routes[target] = Response{302, {}, "text/plain", location};
+    m_routes[target] = Response {302, {}, "text/plain", location};
 }
 
 std::vector<std::string> LoopbackServer::Requests() const
@@ -254,7 +263,7 @@ LoopbackServer::Response LoopbackServer::Answer(const std::string& target)
     m_requests.push_back(target);
     const auto route = m_routes.find(target);
     if (route == m_routes.end())
-        return Response{404, "not found", "text/plain", {}};
+        return Response {404, "not found", "text/plain", {}};
     return route->second;
 }
 
@@ -273,7 +282,7 @@ void LoopbackServer::Run()
             continue;
         if (m_down) {
             // A reset instead of an answer: the client sees a failed connection.
-            linger reset{1, 0};
+            linger reset {1, 0};
             setsockopt(client, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
             close(client);
             continue;
@@ -301,9 +310,9 @@ void LoopbackServer::Handle(int client)
     if (second == std::string::npos)
         return;
     const Response response = Answer(request.substr(first + 1, second - first - 1));
-    std::string head = "HTTP/1.1 " + std::to_string(response.status) + " " + ReasonOf(response.status) + "\r\n"
-        + "Content-Type: " + response.contentType + "\r\n" + "Content-Length: "
-        + std::to_string(response.body.size()) + "\r\n" + "Connection: close\r\n";
+    std::string head = "HTTP/1.1 " + std::to_string(response.status) + " " + ReasonOf(response.status)
+        + "\r\n" + "Content-Type: " + response.contentType + "\r\n"
+        + "Content-Length: " + std::to_string(response.body.size()) + "\r\n" + "Connection: close\r\n";
     if (!response.location.empty())
         head += "Location: " + response.location + "\r\n";
     connection.WriteAll(head + "\r\n" + response.body);

@@ -42,8 +42,8 @@ public:
     static const std::string& CaFile();
 
     /// Answers `target` with status 200 and `body`.
-    void Serve(const std::string& target, std::string body,
-               std::string contentType = "application/octet-stream");
+    void Serve(
+        const std::string& target, std::string body, std::string contentType = "application/octet-stream");
     /// Answers `target` with an empty body and `status` (e.g. 500).
     void ServeStatus(const std::string& target, int status);
     /// Answers `target` with 302 to `location`.
@@ -73,7 +73,7 @@ private:
     int m_listen = -1;
     int m_wake[2] = {-1, -1};
     int m_port = 0;
-    std::atomic<bool> m_down{false};
+    std::atomic<bool> m_down {false};
     mutable std::mutex m_mutex;
     std::map<std::string, Response> m_routes;
     std::vector<std::string> m_requests;

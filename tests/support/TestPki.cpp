@@ -58,7 +58,7 @@ EvpPkeyPtr NewEcKey()
 }
 
 struct NameSpec {
-    const char* commonName;  // nullptr: no CN
+    const char* commonName; // nullptr: no CN
     const char* organisation;
 };
 
@@ -86,12 +86,12 @@ void AddExtension(X509* cert, X509V3_CTX& ctx, const char* name, const char* val
 
 struct CertSpec {
     NameSpec subject;
-    const X509* issuer = nullptr;  // nullptr: self-signed
+    const X509* issuer = nullptr; // nullptr: self-signed
     EVP_PKEY* subjectKey = nullptr;
     EVP_PKEY* issuerKey = nullptr;
     long serial = 0;
     bool ca = false;
-    const char* notAfter = nullptr;  // "YYYYMMDDHHMMSSZ"; nullptr: ten years from now
+    const char* notAfter = nullptr; // "YYYYMMDDHHMMSSZ"; nullptr: ten years from now
 };
 
 X509Ptr MakeCertificate(const CertSpec& spec)
@@ -116,7 +116,7 @@ X509Ptr MakeCertificate(const CertSpec& spec)
     X509V3_set_ctx(&ctx, spec.issuer != nullptr ? const_cast<X509*>(spec.issuer) : x, x, nullptr, nullptr, 0);
     AddExtension(x, ctx, "basicConstraints", spec.ca ? "critical,CA:TRUE" : "critical,CA:FALSE");
     AddExtension(x, ctx, "keyUsage",
-                 spec.ca ? "critical,keyCertSign,cRLSign" : "critical,digitalSignature,nonRepudiation");
+        spec.ca ? "critical,keyCertSign,cRLSign" : "critical,digitalSignature,nonRepudiation");
     AddExtension(x, ctx, "subjectKeyIdentifier", "hash");
     if (spec.issuer != nullptr)
         AddExtension(x, ctx, "authorityKeyIdentifier", "keyid:always");
@@ -150,14 +150,22 @@ std::string EscapeXml(std::string_view text)
 const char* FileStem(Authority authority)
 {
     switch (authority) {
-    case Authority::Root: return "root";
-    case Authority::ATrust: return "a-sign-Test-03";
-    case Authority::ATrustOther: return "a-sign-Other-05";
-    case Authority::ACert: return "a-cert";
-    case Authority::Other: return "other-ca";
-    case Authority::SystemRoot: return "system-root";
-    case Authority::SystemCa: return "system-ca";
-    case Authority::UnknownCa: return "unknown-ca";
+    case Authority::Root:
+        return "root";
+    case Authority::ATrust:
+        return "a-sign-Test-03";
+    case Authority::ATrustOther:
+        return "a-sign-Other-05";
+    case Authority::ACert:
+        return "a-cert";
+    case Authority::Other:
+        return "other-ca";
+    case Authority::SystemRoot:
+        return "system-root";
+    case Authority::SystemCa:
+        return "system-ca";
+    case Authority::UnknownCa:
+        return "unknown-ca";
     }
     return "unknown";
 }
@@ -202,25 +210,37 @@ std::string UnsignedInvoice(const InvoiceData& data)
                "        <eb:Percentage>20</eb:Percentage>\n        <eb:Amount>"
             + EscapeXml(amount) + "</eb:Amount>\n      </eb:Item>\n";
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-           "<eb:Invoice xmlns:eb=\"" + std::string(kEbNamespace) + "\" eb:GeneratingSystem=\"Kivo tests\">\n"
-           "  <eb:InvoiceNumber>" + EscapeXml(data.InvoiceNumber) + "</eb:InvoiceNumber>\n"
-           "  <eb:InvoiceDate>" + EscapeXml(data.InvoiceDate) + "</eb:InvoiceDate>\n"
-           "  <eb:Biller>\n    <eb:VATIdentificationNumber>ATU12345678</eb:VATIdentificationNumber>\n"
-           "    <eb:Address>\n      <eb:Name>" + EscapeXml(data.BillerName) + "</eb:Name>\n"
-           "      <eb:Street>Lassallestraße 5</eb:Street>\n      <eb:Town>Wien</eb:Town>\n"
-           "      <eb:ZIP>1020</eb:ZIP>\n      <eb:Country>Österreich</eb:Country>\n    </eb:Address>\n"
-           "  </eb:Biller>\n"
-           "  <eb:InvoiceRecipient>\n    <eb:Address>\n      <eb:Name>Mustermann GmbH</eb:Name>\n"
-           "      <eb:Street>Hauptstraße 10</eb:Street>\n      <eb:Town>Graz</eb:Town>\n"
-           "      <eb:ZIP>8010</eb:ZIP>\n      <eb:Country>Österreich</eb:Country>\n    </eb:Address>\n"
-           "  </eb:InvoiceRecipient>\n"
-           "  <eb:Details>\n    <eb:ItemList>\n      <eb:ListLineItem>\n"
-           "        <eb:Description>Schrauben M10x50</eb:Description>\n"
-           "        <eb:LineItemAmount>100.00</eb:LineItemAmount>\n      </eb:ListLineItem>\n"
-           "    </eb:ItemList>\n  </eb:Details>\n"
-           "  <eb:Tax>\n    <eb:VAT>\n" + vat + "    </eb:VAT>\n  </eb:Tax>\n"
-           "  <eb:TotalGrossAmount>" + EscapeXml(data.TotalGrossAmount) + "</eb:TotalGrossAmount>\n"
-           "</eb:Invoice>\n";
+           "<eb:Invoice xmlns:eb=\""
+        + std::string(kEbNamespace)
+        + "\" eb:GeneratingSystem=\"Kivo tests\">\n"
+          "  <eb:InvoiceNumber>"
+        + EscapeXml(data.InvoiceNumber)
+        + "</eb:InvoiceNumber>\n"
+          "  <eb:InvoiceDate>"
+        + EscapeXml(data.InvoiceDate)
+        + "</eb:InvoiceDate>\n"
+          "  <eb:Biller>\n    <eb:VATIdentificationNumber>ATU12345678</eb:VATIdentificationNumber>\n"
+          "    <eb:Address>\n      <eb:Name>"
+        + EscapeXml(data.BillerName)
+        + "</eb:Name>\n"
+          "      <eb:Street>Lassallestraße 5</eb:Street>\n      <eb:Town>Wien</eb:Town>\n"
+          "      <eb:ZIP>1020</eb:ZIP>\n      <eb:Country>Österreich</eb:Country>\n    </eb:Address>\n"
+          "  </eb:Biller>\n"
+          "  <eb:InvoiceRecipient>\n    <eb:Address>\n      <eb:Name>Mustermann GmbH</eb:Name>\n"
+          "      <eb:Street>Hauptstraße 10</eb:Street>\n      <eb:Town>Graz</eb:Town>\n"
+          "      <eb:ZIP>8010</eb:ZIP>\n      <eb:Country>Österreich</eb:Country>\n    </eb:Address>\n"
+          "  </eb:InvoiceRecipient>\n"
+          "  <eb:Details>\n    <eb:ItemList>\n      <eb:ListLineItem>\n"
+          "        <eb:Description>Schrauben M10x50</eb:Description>\n"
+          "        <eb:LineItemAmount>100.00</eb:LineItemAmount>\n      </eb:ListLineItem>\n"
+          "    </eb:ItemList>\n  </eb:Details>\n"
+          "  <eb:Tax>\n    <eb:VAT>\n"
+        + vat
+        + "    </eb:VAT>\n  </eb:Tax>\n"
+          "  <eb:TotalGrossAmount>"
+        + EscapeXml(data.TotalGrossAmount)
+        + "</eb:TotalGrossAmount>\n"
+          "</eb:Invoice>\n";
 }
 
 std::string NotEbInterfaceXml()
@@ -236,9 +256,11 @@ std::string NotEbInterfaceXml()
 std::string NotWellFormedInvoice()
 {
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-           "<eb:Invoice xmlns:eb=\"" + std::string(kEbNamespace) + "\">\n"
-           "  <eb:InvoiceDate>2024-03-05</eb:InvoiceNumber>\n"
-           "</eb:Invoice>\n";
+           "<eb:Invoice xmlns:eb=\""
+        + std::string(kEbNamespace)
+        + "\">\n"
+          "  <eb:InvoiceDate>2024-03-05</eb:InvoiceNumber>\n"
+          "</eb:Invoice>\n";
 }
 
 const TestPki& TestPki::Get()
@@ -247,7 +269,8 @@ const TestPki& TestPki::Get()
     return pki;
 }
 
-TestPki::TestPki() : m_material(std::make_unique<Material>())
+TestPki::TestPki()
+    : m_material(std::make_unique<Material>())
 {
     const char* base = std::getenv("TMPDIR");
     std::string pattern = std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/kivo-pki-XXXXXX";
@@ -265,7 +288,7 @@ TestPki::TestPki() : m_material(std::make_unique<Material>())
         spec.issuerKey = selfSigned ? spec.subjectKey : m.caKeys.at(issuer).get();
         spec.serial = ++serial;
         spec.ca = true;
-        Issued issued{MakeCertificate(spec), {}};
+        Issued issued {MakeCertificate(spec), {}};
         issued.der = EncodeCertificate(issued.cert.get());
         WriteBytes(CertificateFile(which), issued.der);
         WriteBytes(CertificateFile(which, true), CertificatePem(issued.cert.get()));
@@ -291,7 +314,7 @@ TestPki::TestPki() : m_material(std::make_unique<Material>())
         spec.issuerKey = m.caKeys.at(issuer).get();
         spec.serial = ++serial;
         spec.notAfter = notAfter;
-        Issued issued{MakeCertificate(spec), {}};
+        Issued issued {MakeCertificate(spec), {}};
         issued.der = EncodeCertificate(issued.cert.get());
         m.signers[which] = std::move(issued);
         m.issuerOf[which] = issuer;
@@ -307,7 +330,8 @@ TestPki::TestPki() : m_material(std::make_unique<Material>())
     signer(Signer::UnknownIssuer, "Ulrich Unbekannt", Authority::UnknownCa);
 
     const std::time_t now = std::time(nullptr);
-    m.crls[Authority::ATrust] = MakeCrl(Authority::ATrust, now - 3600, now + 7 * kDay, {Signer::ATrustRevoked});
+    m.crls[Authority::ATrust]
+        = MakeCrl(Authority::ATrust, now - 3600, now + 7 * kDay, {Signer::ATrustRevoked});
     m.crls[Authority::ATrustOther] = MakeCrl(Authority::ATrustOther, now - 3600, now + 7 * kDay, {});
     m.crls[Authority::ACert] = MakeCrl(Authority::ACert, now - 3600, now + 7 * kDay, {Signer::ACertRevoked});
     m.crls[Authority::Other] = MakeCrl(Authority::Other, now - 3600, now + 7 * kDay, {});
@@ -347,10 +371,14 @@ std::string TestPki::SubjectName(Signer signer) const
 std::string TestPki::CrlPath(Authority authority)
 {
     switch (authority) {
-    case Authority::ATrust: return "/html/crl_download.asp?CA=a-sign-Test&ver-03";
-    case Authority::ATrustOther: return "/html/crl_download.asp?CA=a-sign-Other&ver-05";
-    case Authority::ACert: return "/static/advanced.crl";
-    default: return {};
+    case Authority::ATrust:
+        return "/html/crl_download.asp?CA=a-sign-Test&ver-03";
+    case Authority::ATrustOther:
+        return "/html/crl_download.asp?CA=a-sign-Other&ver-05";
+    case Authority::ACert:
+        return "/static/advanced.crl";
+    default:
+        return {};
     }
 }
 
@@ -360,7 +388,7 @@ const std::string& TestPki::CrlDer(Authority authority) const
 }
 
 std::string TestPki::MakeCrl(Authority issuer, std::time_t thisUpdate, std::time_t nextUpdate,
-                             const std::vector<Signer>& revoked) const
+    const std::vector<Signer>& revoked) const
 {
     X509CrlPtr crl(X509_CRL_new());
     X509_CRL_set_version(crl.get(), 1);
@@ -371,7 +399,8 @@ std::string TestPki::MakeCrl(Authority issuer, std::time_t thisUpdate, std::time
     X509_CRL_set1_nextUpdate(crl.get(), next);
     for (Signer signer : revoked) {
         X509_REVOKED* entry = X509_REVOKED_new();
-        X509_REVOKED_set_serialNumber(entry, X509_get_serialNumber(m_material->signers.at(signer).cert.get()));
+        X509_REVOKED_set_serialNumber(
+            entry, X509_get_serialNumber(m_material->signers.at(signer).cert.get()));
         X509_REVOKED_set_revocationDate(entry, last);
         X509_CRL_add0_revoked(crl.get(), entry);
     }
@@ -431,12 +460,12 @@ void TestPki::WriteSystemStyleFolder(const std::string& folder) const
     WriteBytes(folder + "/" + hash + ".0", CertificatePem(root));
 }
 
-std::string TestPki::Sign(std::string_view unsignedXml, Signer signer, SignatureKind kind, bool foreignKeyValue,
-                          const std::string& extraUri) const
+std::string TestPki::Sign(std::string_view unsignedXml, Signer signer, SignatureKind kind,
+    bool foreignKeyValue, const std::string& extraUri) const
 {
     PrepareSignatureLibraries();
-    DocPtr source(xmlReadMemory(unsignedXml.data(), static_cast<int>(unsignedXml.size()), "invoice.xml", nullptr,
-                                XML_PARSE_NONET));
+    DocPtr source(xmlReadMemory(
+        unsignedXml.data(), static_cast<int>(unsignedXml.size()), "invoice.xml", nullptr, XML_PARSE_NONET));
     Require(source && xmlDocGetRootElement(source.get()) != nullptr, "invoice to sign is not XML");
 
     DocPtr doc;
@@ -444,17 +473,19 @@ std::string TestPki::Sign(std::string_view unsignedXml, Signer signer, Signature
     xmlNodePtr reference = nullptr;
     if (kind == SignatureKind::Enveloped) {
         doc = std::move(source);
-        signature = xmlSecTmplSignatureCreate(doc.get(), xmlSecTransformInclC14NId, xmlSecOpenSSLTransformRsaSha256Id,
-                                              nullptr);
+        signature = xmlSecTmplSignatureCreate(
+            doc.get(), xmlSecTransformInclC14NId, xmlSecOpenSSLTransformRsaSha256Id, nullptr);
         xmlAddChild(xmlDocGetRootElement(doc.get()), signature);
-        reference = xmlSecTmplSignatureAddReference(signature, xmlSecOpenSSLTransformSha256Id, nullptr, Xml(""), nullptr);
+        reference = xmlSecTmplSignatureAddReference(
+            signature, xmlSecOpenSSLTransformSha256Id, nullptr, Xml(""), nullptr);
         xmlSecTmplReferenceAddTransform(reference, xmlSecTransformEnvelopedId);
     } else {
         doc.reset(xmlNewDoc(Xml("1.0")));
-        signature = xmlSecTmplSignatureCreate(doc.get(), xmlSecTransformInclC14NId, xmlSecOpenSSLTransformRsaSha256Id,
-                                              nullptr);
+        signature = xmlSecTmplSignatureCreate(
+            doc.get(), xmlSecTransformInclC14NId, xmlSecOpenSSLTransformRsaSha256Id, nullptr);
         xmlDocSetRootElement(doc.get(), signature);
-        xmlSecTmplSignatureAddReference(signature, xmlSecOpenSSLTransformSha256Id, nullptr, Xml("#signed-data"), nullptr);
+        xmlSecTmplSignatureAddReference(
+            signature, xmlSecOpenSSLTransformSha256Id, nullptr, Xml("#signed-data"), nullptr);
         xmlNodePtr object = xmlSecTmplSignatureAddObject(signature, Xml("signed-data"), nullptr, nullptr);
         xmlAddChild(object, xmlDocCopyNode(xmlDocGetRootElement(source.get()), doc.get(), 1));
         const xmlChar* ids[] = {Xml("Id"), nullptr};
@@ -462,7 +493,8 @@ std::string TestPki::Sign(std::string_view unsignedXml, Signer signer, Signature
     }
     Require(signature != nullptr, "signature template");
     if (!extraUri.empty())
-        xmlSecTmplSignatureAddReference(signature, xmlSecOpenSSLTransformSha256Id, nullptr, Xml(extraUri.c_str()), nullptr);
+        xmlSecTmplSignatureAddReference(
+            signature, xmlSecOpenSSLTransformSha256Id, nullptr, Xml(extraUri.c_str()), nullptr);
     xmlNodePtr keyInfo = xmlSecTmplSignatureEnsureKeyInfo(signature, nullptr);
     if (foreignKeyValue)
         xmlSecTmplKeyInfoAddKeyValue(keyInfo);
@@ -475,9 +507,9 @@ std::string TestPki::Sign(std::string_view unsignedXml, Signer signer, Signature
     Require(keyData != nullptr && signKey && xmlSecKeySetValue(signKey.get(), keyData) == 0, "signing key");
     const std::string& der = m_material->signers.at(signer).der;
     Require(xmlSecOpenSSLAppKeyCertLoadMemory(signKey.get(), reinterpret_cast<const xmlSecByte*>(der.data()),
-                                              static_cast<xmlSecSize>(der.size()), xmlSecKeyDataFormatDer)
-                == 0,
-            "signer certificate");
+                static_cast<xmlSecSize>(der.size()), xmlSecKeyDataFormatDer)
+            == 0,
+        "signer certificate");
 
     std::unique_ptr<xmlSecDSigCtx, DSigCtxDeleter> ctx(xmlSecDSigCtxCreate(nullptr));
     Require(ctx != nullptr, "signature context");
@@ -497,8 +529,8 @@ std::string TestPki::SignInvoice(std::string_view unsignedXml, Signer signer, Si
     return Sign(unsignedXml, signer, kind, false, {});
 }
 
-void TestPki::WriteSignedInvoice(const std::string& path, std::string_view unsignedXml, Signer signer,
-                                 SignatureKind kind) const
+void TestPki::WriteSignedInvoice(
+    const std::string& path, std::string_view unsignedXml, Signer signer, SignatureKind kind) const
 {
     WriteBytes(path, SignInvoice(unsignedXml, signer, kind));
 }
@@ -511,7 +543,8 @@ std::string TestPki::ValidInvoice(Signer signer, const InvoiceData& data) const
 std::string TestPki::ModifiedInvoice(Signer signer) const
 {
     const std::string valid = ValidInvoice(signer);
-    const std::string changed = ReplaceAll(valid, "<eb:TotalGrossAmount>120.00<", "<eb:TotalGrossAmount>1200.00<");
+    const std::string changed
+        = ReplaceAll(valid, "<eb:TotalGrossAmount>120.00<", "<eb:TotalGrossAmount>1200.00<");
     Require(changed != valid, "modifying the invoice");
     return changed;
 }
@@ -526,8 +559,8 @@ std::string TestPki::SignWithForeignKeyValue(std::string_view unsignedXml, Signe
     return Sign(unsignedXml, claimed, SignatureKind::Enveloped, true, {});
 }
 
-std::string TestPki::SignWithExtraReference(std::string_view unsignedXml, Signer signer,
-                                            const std::string& uri) const
+std::string TestPki::SignWithExtraReference(
+    std::string_view unsignedXml, Signer signer, const std::string& uri) const
 {
     return Sign(unsignedXml, signer, SignatureKind::Enveloped, false, uri);
 }

@@ -15,32 +15,32 @@ namespace kivo::test {
 
 /// The certification authorities of the test PKI.
 enum class Authority {
-    Root,          ///< "CN=Kivo Test Root": the trusted root of all but the last four
-    ATrust,        ///< "CN=a-sign-Test-03": A-Trust style issuing CA
-    ATrustOther,   ///< "CN=a-sign-Other-05": a second A-Trust style CA
-    ACert,         ///< "CN=A-CERT TEST ADVANCED": A-CERT style CA
-    Other,         ///< "CN=Kivo Other Issuing CA": an issuer of neither kind
+    Root, ///< "CN=Kivo Test Root": the trusted root of all but the last four
+    ATrust, ///< "CN=a-sign-Test-03": A-Trust style issuing CA
+    ATrustOther, ///< "CN=a-sign-Other-05": a second A-Trust style CA
+    ACert, ///< "CN=A-CERT TEST ADVANCED": A-CERT style CA
+    Other, ///< "CN=Kivo Other Issuing CA": an issuer of neither kind
     /// "O=Kivo Test, C=AT": a root that only a system-style CA folder holds,
     /// never a Kivo store. Its name string is part of Root's, so the name
     /// search of LoadTrustChain finds Root for it, while the chain can only
     /// be completed with SystemRoot itself.
     SystemRoot,
-    SystemCa,      ///< "CN=a-sign-System-03", issued by SystemRoot
-    UnknownCa,     ///< self-signed issuer in no store
+    SystemCa, ///< "CN=a-sign-System-03", issued by SystemRoot
+    UnknownCa, ///< self-signed issuer in no store
 };
 
 /// The signer certificates of the test PKI (all RSA 2048 with one key, signed
 /// with SHA-256; Root and ATrust have RSA keys, the other CAs EC P-256).
 enum class Signer {
-    ATrust,         ///< under a-sign-Test-03
-    ATrustRevoked,  ///< under a-sign-Test-03, listed in its CRL
-    ATrustOther,    ///< under a-sign-Other-05
-    ACert,          ///< under A-CERT TEST ADVANCED
-    ACertRevoked,   ///< under A-CERT TEST ADVANCED, listed in its CRL
-    Other,          ///< under the issuer of neither kind
-    After2107,      ///< under a-sign-Test-03, valid until 1 January 2110
-    SystemRooted,   ///< under SystemCa: chains only to SystemRoot
-    UnknownIssuer,  ///< under UnknownCa
+    ATrust, ///< under a-sign-Test-03
+    ATrustRevoked, ///< under a-sign-Test-03, listed in its CRL
+    ATrustOther, ///< under a-sign-Other-05
+    ACert, ///< under A-CERT TEST ADVANCED
+    ACertRevoked, ///< under A-CERT TEST ADVANCED, listed in its CRL
+    Other, ///< under the issuer of neither kind
+    After2107, ///< under a-sign-Test-03, valid until 1 January 2110
+    SystemRooted, ///< under SystemCa: chains only to SystemRoot
+    UnknownIssuer, ///< under UnknownCa
 };
 
 /// How an invoice is signed. All use RSA-SHA256, SHA-256 digests and carry
@@ -111,7 +111,7 @@ public:
     const std::string& CrlDer(Authority authority) const;
     /// A CRL of `issuer` with the given times that lists `revoked`.
     std::string MakeCrl(Authority issuer, std::time_t thisUpdate, std::time_t nextUpdate,
-                        const std::vector<Signer>& revoked) const;
+        const std::vector<Signer>& revoked) const;
     /// A CRL with the issuer name of `issuer`, signed by another key.
     std::string MakeForgedCrl(Authority issuer) const;
 
@@ -128,10 +128,10 @@ public:
     void WriteSystemStyleFolder(const std::string& folder) const;
 
     /// Signs an unsigned invoice (about a millisecond).
-    std::string SignInvoice(std::string_view unsignedXml, Signer signer,
-                            SignatureKind kind = SignatureKind::Enveloped) const;
+    std::string SignInvoice(
+        std::string_view unsignedXml, Signer signer, SignatureKind kind = SignatureKind::Enveloped) const;
     void WriteSignedInvoice(const std::string& path, std::string_view unsignedXml, Signer signer,
-                            SignatureKind kind = SignatureKind::Enveloped) const;
+        SignatureKind kind = SignatureKind::Enveloped) const;
 
     /// Ready invoices: signed UnsignedInvoice(); the same changed after
     /// signing (TotalGrossAmount "1200.00"); a signed document that is no
@@ -146,7 +146,8 @@ public:
     std::string SignWithForeignKeyValue(std::string_view unsignedXml, Signer claimed) const;
     /// Signed as Enveloped plus a second Reference to `uri` (a file or web
     /// address), whose digest the signer computed by fetching it.
-    std::string SignWithExtraReference(std::string_view unsignedXml, Signer signer, const std::string& uri) const;
+    std::string SignWithExtraReference(
+        std::string_view unsignedXml, Signer signer, const std::string& uri) const;
 
     ~TestPki();
     TestPki(const TestPki&) = delete;
@@ -156,7 +157,7 @@ private:
     TestPki();
     struct Material;
     std::string Sign(std::string_view unsignedXml, Signer signer, SignatureKind kind, bool foreignKeyValue,
-                     const std::string& extraUri) const;
+        const std::string& extraUri) const;
 
     std::string m_folder;
     std::unique_ptr<Material> m_material;

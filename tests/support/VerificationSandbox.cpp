@@ -5,10 +5,10 @@
 namespace kivo::test {
 
 VerificationSandbox::VerificationSandbox()
-    : pki(TestPki::Get()),
-      crlFolder(folder.Path() + "crl/"),
-      installation(LoadInstallationSettings()),
-      downloader(CurlDownloader::Options{LoopbackServer::CaFile(), 5, 10, 30})
+    : pki(TestPki::Get())
+    , crlFolder(folder.Path() + "crl/")
+    , installation(LoadInstallationSettings())
+    , downloader(CurlDownloader::Options {LoopbackServer::CaFile(), 5, 10, 30})
 {
     CreateFolder(crlFolder);
     installation.ATrustCrlServer = atrustServer.BaseUrl();
@@ -37,7 +37,7 @@ void VerificationSandbox::ReopenStore()
 void VerificationSandbox::MakeEnvironment()
 {
     environment = std::make_unique<VerificationEnvironment>(
-        VerificationEnvironment{installation, *store, downloader, clock});
+        VerificationEnvironment {installation, *store, downloader, clock});
 }
 
 } // namespace kivo::test

@@ -40,13 +40,13 @@ struct VerificationSandbox {
 
     const TestPki& pki;
     TempFolder folder;
-    std::string crlFolder;  ///< "<folder>/crl/", exists
-    LoopbackServer atrustServer{LoopbackServer::Scheme::Https};
-    LoopbackServer acertServer{LoopbackServer::Scheme::Http};
+    std::string crlFolder; ///< "<folder>/crl/", exists
+    LoopbackServer atrustServer {LoopbackServer::Scheme::Https};
+    LoopbackServer acertServer {LoopbackServer::Scheme::Http};
     InstallationSettings installation;
     std::unique_ptr<CertificateStore> store;
     CurlDownloader downloader;
-    FixedClock clock{std::time(nullptr)};
+    FixedClock clock {std::time(nullptr)};
     std::unique_ptr<VerificationEnvironment> environment;
 
 private:
