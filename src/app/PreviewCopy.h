@@ -6,11 +6,6 @@
 
 namespace kivo {
 
-/// Link addresses of local files arrive as "file://" and an absolute path with
-/// percent escapes; this gives the path ("file://" stripped, escapes decoded).
-/// Other addresses come back unchanged.
-std::string LocalPathOfAddress(std::string_view address);
-
 /// The stylesheet instruction of a preview copy for a stylesheet file of the
 /// xslt folder ("../xslt/" leads there from the preview folder).
 std::string StylesheetInstruction(std::string_view stylesheetName);

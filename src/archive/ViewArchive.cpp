@@ -7,6 +7,7 @@
 #include "archive/ZipArchive.h"
 #include "pages/HtmlPage.h"
 #include "platform/FileSystem.h"
+#include "util/LinkAddress.h"
 #include "util/Cp1252.h"
 #include "util/Numbers.h"
 
@@ -35,17 +36,6 @@ bool EndsWithNoCase(std::string_view text, std::string_view end)
             return false;
     }
     return true;
-}
-
-int HexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
 }
 
 /// A path as it stands in a page's links (HTML-escaped, code page 1252).
@@ -97,28 +87,6 @@ std::string_view BackLinkText()
     return kBackLink;
 }
 
-std::string ArchivePathOfLink(std::string_view linkTarget)
-{
-    constexpr std::string_view kScheme = "file://";
-    if (linkTarget.substr(0, kScheme.size()) != kScheme)
-        return std::string(linkTarget);
-    linkTarget.remove_prefix(kScheme.size());
-    std::string path;
-    for (std::size_t i = 0; i < linkTarget.size(); ++i) {
-        if (linkTarget[i] == '%' && i + 2 < linkTarget.size()) {
-            const int high = HexValue(linkTarget[i + 1]);
-            const int low = HexValue(linkTarget[i + 2]);
-            if (high >= 0 && low >= 0) {
-                path += static_cast<char>(high * 16 + low);
-                i += 2;
-                continue;
-            }
-        }
-        path += linkTarget[i];
-    }
-    return path;
-}
-
 bool ViewArchive(const std::string& linkTarget, const Workspace& workspace, UserInterface& ui)
 {
     const WorkFolders& folders = workspace.Folders;
@@ -128,7 +96,7 @@ bool ViewArchive(const std::string& linkTarget, const Workspace& workspace, User
     const std::string preview = ArchivePreviewFolder(folders);
     CreateFolder(preview);
 
-    const std::string archivePath = ArchivePathOfLink(linkTarget);
+    const std::string archivePath = LocalPathOfAddress(linkTarget);
     ZipArchive archive = OpenArchive(archivePath);
     const int count = ItemCount(archive);
     for (int index = 0; index < count; ++index) {

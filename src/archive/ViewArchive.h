@@ -21,10 +21,6 @@ void ClearArchivePreview(const WorkFolders& folders);
 /// the base folder. Code page 1252, as the page; its link and font stay open.
 std::string_view BackLinkText();
 
-/// The archive path of a link target: a "file://" address loses its scheme and
-/// its %-escapes are decoded; anything else is taken as a path.
-std::string ArchivePathOfLink(std::string_view linkTarget);
-
 /// Opens an archive for viewing (a click on its line of the archive page):
 /// empties the archive preview folder, extracts every item but the record
 /// files (".bin") into it, each ".htm" item as "index.htm", asks for the

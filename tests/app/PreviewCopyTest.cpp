@@ -3,6 +3,7 @@
 #include <set>
 
 #include "app/PreviewCopy.h"
+#include "util/LinkAddress.h"
 
 namespace kivo {
 namespace {

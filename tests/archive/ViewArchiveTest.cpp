@@ -101,8 +101,6 @@ TEST_F(ViewArchiveTest, LinkTargetsAsTheBrowserReportsThem)
         EXPECT_TRUE(ViewArchive(link, workspace, ui)) << link;
         EXPECT_EQ(ui.pages.size(), 1u);
     }
-    EXPECT_EQ(ArchivePathOfLink("file:///a%20b/c.zip"), "/a b/c.zip");
-    EXPECT_EQ(ArchivePathOfLink("/a%20b/c.zip"), "/a%20b/c.zip");
 }
 
 TEST_F(ViewArchiveTest, AsksForThePasswordOnceAtTheFirstEncryptedItemThatIsExtracted)
