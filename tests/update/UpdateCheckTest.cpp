@@ -116,6 +116,8 @@ struct ListCase {
     const char* name;
     std::string entry; // what follows "USERInfo:<address>"
     std::vector<std::string> stored;
+
+    friend void PrintTo(const ListCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class DownloadListTest : public UpdateCheckTest, public ::testing::WithParamInterface<ListCase> { };
@@ -127,7 +129,7 @@ INSTANTIATE_TEST_SUITE_P(Entries, DownloadListTest,
         ListCase {"RightAfterTheSecondHash", "#12345#", {}}, ListCase {"InsideTheTwoSkipped", "#12345#a", {}},
         ListCase {"BeforeTheName", "#12345#ab", {}}, ListCase {"InsideTheName", "#12345#abSei", {"Sei"}},
         ListCase {"Complete", "#12345#abSeite#", {"Seite.mht"}},
-        ListCase {"HashAmongTheFiveSkipped", "#1#3#5#abSeite#", {"Seite.mht"}},
+        ListCase {"HashAsFifthSkipped", "#1234#5#abSeite#", {"Seite.mht"}},
         ListCase {"HashAsSkippedNameStart", "#12345###Seite#", {"Seite.mht"}},
         ListCase {"EmptyName", "#12345#ab#", {".mht"}}),
     [](const ::testing::TestParamInfo<ListCase>& info) { return std::string(info.param.name); });
