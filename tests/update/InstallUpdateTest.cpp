@@ -226,16 +226,28 @@ TEST_F(InstallUpdateTest, TheScriptReplacesTheEndedProgramAndStartsTheNewOne)
     CreateFolder(root.Path() + "bin");
     WriteFile(installed, "#!/bin/sh\nexec sleep 60\n");
     chmod(installed.c_str(), 0755);
-    pid_t running = 0;
+    // The stand-in never outlives the test, whatever happens below.
+    struct StandIn {
+        pid_t pid = 0;
+        void End()
+        {
+            if (pid > 0) {
+                kill(pid, SIGTERM);
+                waitpid(pid, nullptr, 0);
+                pid = 0;
+            }
+        }
+        ~StandIn() { End(); }
+    } running;
     char* const argv[] = {const_cast<char*>(installed.c_str()), nullptr};
-    ASSERT_EQ(posix_spawn(&running, installed.c_str(), nullptr, nullptr, argv, environ), 0);
+    ASSERT_EQ(posix_spawn(&running.pid, installed.c_str(), nullptr, nullptr, argv, environ), 0);
 
     // The new program notes where it was started.
     const std::string program = "#!/bin/sh\npwd > gestartet.txt\n";
     server.Serve(
         kPackageTarget, BuildPackage({{"kivo.exe", program}, {"kivo.sig", publisher.Sign(program)}}));
     UpdateInstallEnvironment environment = Environment();
-    environment.program = RunningProgram {running, installed};
+    environment.program = RunningProgram {running.pid, installed};
     environment.startProcess
         = [](const std::string& name, const std::vector<std::string>& arguments, const std::string& folder) {
               return StartDetached(name, arguments, folder);
@@ -245,8 +257,7 @@ TEST_F(InstallUpdateTest, TheScriptReplacesTheEndedProgramAndStartsTheNewOne)
         // While the program runs, the script waits and changes nothing.
         std::this_thread::sleep_for(std::chrono::milliseconds(1500));
         waited = FileExists(Base("kivo.upd")) && ReadFile(installed) == "#!/bin/sh\nexec sleep 60\n";
-        kill(running, SIGTERM);
-        waitpid(running, nullptr, 0);
+        running.End();
     };
     ASSERT_TRUE(InstallUpdate(server.BaseUrl() + kPackageTarget, folders, environment));
     EXPECT_TRUE(waited);
