@@ -75,7 +75,9 @@ int main(int argc, char** argv)
                  "KIVO_CERT_STORE=" + ShellQuoted(folder + "certstore/") + "\n"
                  "KIVO_ATRUST_CRL_SERVER=" + ShellQuoted("file://" + folder + "crl-server") + "\n"
                  "KIVO_ACERT_CRL_SERVER=" + ShellQuoted("file://" + folder + "crl-server") + "\n"
-                 "export KIVO_CERT_STORE KIVO_ATRUST_CRL_SERVER KIVO_ACERT_CRL_SERVER\n");
+                 // The demo asks no update server: a closed local port answers at once.
+                 "KIVO_UPDATE_SERVER='http://127.0.0.1:9'\n"
+                 "export KIVO_CERT_STORE KIVO_ATRUST_CRL_SERVER KIVO_ACERT_CRL_SERVER KIVO_UPDATE_SERVER\n");
     if (!ok)
         return 1;
     std::printf("Demo angelegt: %s\n", folder.c_str());
