@@ -7,6 +7,7 @@
 #include "archive/ViewArchive.h"
 #include "platform/DocumentOpener.h"
 #include "platform/FileSystem.h"
+#include "util/LinkAddress.h"
 #include "update/InstallUpdate.h"
 
 #include <sys/stat.h>
