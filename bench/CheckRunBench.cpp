@@ -8,10 +8,7 @@
 //   build/bench/bench_check_run
 #include <benchmark/benchmark.h>
 
-#include <fcntl.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -26,6 +23,8 @@
 #include "platform/CertificateStore.h"
 #include "platform/CurlDownloader.h"
 #include "platform/FileSystem.h"
+#include "support/RecordingUserInterface.h"
+#include "support/RunProgram.h"
 #include "support/TempFolder.h"
 #include "support/TestPki.h"
 #include "util/Clock.h"
@@ -35,21 +34,6 @@ namespace {
 using kivo::test::Authority;
 using kivo::test::Signer;
 using kivo::test::TestPki;
-
-class SilentUserInterface final : public kivo::UserInterface {
-public:
-    void ShowMessage(std::string_view) override {}
-    bool AskYesNo(std::string_view, std::string_view) override { return false; }
-    void SetProgressRange(int) override {}
-    void StepProgress() override {}
-    void ResetProgress() override {}
-    void SelectByData(std::uint32_t) override {}
-    void Navigate(const std::string&) override {}
-    std::optional<std::string> PromptPassword(std::string_view, std::string_view, kivo::PasswordForm) override
-    {
-        return std::nullopt;
-    }
-};
 
 /// Signed invoices, made once and copied into the input folder before each run.
 struct Invoices {
@@ -84,7 +68,7 @@ void CheckRun(benchmark::State& state)
     const int count = static_cast<int>(state.range(0));
     Invoices invoices(count);
     const TestPki& pki = TestPki::Get();
-    SilentUserInterface ui;
+    kivo::test::RecordingUserInterface ui;
     double seconds = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -123,23 +107,10 @@ void CheckRun(benchmark::State& state)
     const std::string ca = pki.CertificateFile(Authority::ATrust);
     std::vector<std::string> args = {"xmlsec1", "--verify", "--trusted-der", root, "--untrusted-der", ca};
     args.insert(args.end(), invoices.files.begin(), invoices.files.end());
-    std::vector<char*> argv;
-    for (std::string& arg : args)
-        argv.push_back(arg.data());
-    argv.push_back(nullptr);
     const auto start = std::chrono::steady_clock::now();
-    const pid_t child = fork();
-    if (child == 0) {
-        const int null = open("/dev/null", O_WRONLY);
-        dup2(null, STDOUT_FILENO);
-        dup2(null, STDERR_FILENO);
-        execvp(argv[0], argv.data());
-        _exit(127);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
+    const int status = kivo::test::RunProgram(args);
     const double xmlsec1Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    if (status != 0)
         state.SkipWithError("xmlsec1 did not verify every file");
     g_xmlsec1PerFile[count] = xmlsec1Seconds / count;
 }

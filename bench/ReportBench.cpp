@@ -14,26 +14,12 @@
 #include "pages/InvoiceTable.h"
 #include "platform/FileSystem.h"
 #include "RatioReporter.h"
+#include "support/RecordingUserInterface.h"
 
 namespace {
 
 constexpr int kRecords = 10000;
 constexpr const char* kKey = "5817#4kq6";
-
-class SilentUserInterface final : public kivo::UserInterface {
-public:
-    void ShowMessage(std::string_view) override {}
-    bool AskYesNo(std::string_view, std::string_view) override { return false; }
-    void SetProgressRange(int) override {}
-    void StepProgress() override {}
-    void ResetProgress() override {}
-    void SelectByData(std::uint32_t) override {}
-    void Navigate(const std::string&) override {}
-    std::optional<std::string> PromptPassword(std::string_view, std::string_view, kivo::PasswordForm) override
-    {
-        return std::nullopt;
-    }
-};
 
 struct BaseFolder {
     kivo::Workspace workspace;
@@ -85,7 +71,7 @@ BaseFolder& Folder()
 void BuildReport(benchmark::State& state)
 {
     BaseFolder& folder = Folder();
-    SilentUserInterface ui;
+    kivo::test::RecordingUserInterface ui;
     kivo::HtmlPage page;
     for (auto _ : state)
         kivo::BuildInvoiceTable(kivo::TableTarget::ReportPage, folder.workspace, page, ui);

@@ -20,6 +20,7 @@
 #include "intake/VerifyInvoice.h"
 #include "platform/CertificateStore.h"
 #include "platform/CurlDownloader.h"
+#include "support/RunProgram.h"
 #include "support/TempFolder.h"
 #include "support/TestPki.h"
 #include "util/Clock.h"
@@ -104,25 +105,6 @@ void VerifyInvoice1000(benchmark::State& state)
 }
 BENCHMARK(VerifyInvoice1000)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
-int RunXmlsec1(const std::vector<std::string>& args)
-{
-    std::vector<char*> argv;
-    for (const std::string& arg : args)
-        argv.push_back(const_cast<char*>(arg.c_str()));
-    argv.push_back(nullptr);
-    const pid_t child = fork();
-    if (child == 0) {
-        const int null = open("/dev/null", O_WRONLY);
-        dup2(null, STDOUT_FILENO);
-        dup2(null, STDERR_FILENO);
-        execvp(argv[0], argv.data());
-        _exit(127);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 void Xmlsec1Verify1000(benchmark::State& state)
 {
     Fixture& data = Data();
@@ -133,7 +115,7 @@ void Xmlsec1Verify1000(benchmark::State& state)
     double seconds = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
-        if (RunXmlsec1(args) != 0) {
+        if (kivo::test::RunProgram(args) != 0) {
             state.SkipWithError("xmlsec1 did not verify every file");
             return;
         }

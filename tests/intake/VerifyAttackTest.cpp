@@ -2,9 +2,7 @@
 // file, a run of the xmlsec1 command-line tool shows that the attack is real.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
 #include <openssl/evp.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -12,6 +10,7 @@
 
 #include "intake/VerifyInvoice.h"
 #include "platform/FileSystem.h"
+#include "support/RunProgram.h"
 #include "support/VerificationSandbox.h"
 #include "util/Numbers.h"
 
@@ -36,26 +35,6 @@ const std::string& SystemStyleFolder()
     return folder;
 }
 const bool kSystemFolderSet = setenv("SSL_CERT_DIR", SystemStyleFolder().c_str(), 1) == 0;
-
-/// Runs a program with arguments (no shell) and returns its exit status.
-int RunProgram(const std::vector<std::string>& args)
-{
-    std::vector<char*> argv;
-    for (const std::string& arg : args)
-        argv.push_back(const_cast<char*>(arg.c_str()));
-    argv.push_back(nullptr);
-    const pid_t child = fork();
-    if (child == 0) {
-        const int null = open("/dev/null", O_WRONLY);
-        dup2(null, STDOUT_FILENO);
-        dup2(null, STDERR_FILENO);
-        execvp(argv[0], argv.data());
-        _exit(127);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 std::string Base64(const std::string& bytes)
 {
@@ -83,7 +62,7 @@ protected:
             = {"xmlsec1", "--verify", "--trusted-der", sandbox.pki.CertificateFile(Authority::Root)};
         args.insert(args.end(), extra.begin(), extra.end());
         args.push_back(file);
-        return RunProgram(args);
+        return test::RunProgram(args);
     }
 
     VerificationSandbox sandbox;
