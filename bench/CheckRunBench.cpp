@@ -55,12 +55,24 @@ struct Invoices {
 std::map<int, double> g_checkRunPerFile;
 std::map<int, double> g_xmlsec1PerFile;
 std::map<int, long> g_peakKilobytes;
+// Processor time (user + system) per file: steadier than wall-clock time on a
+// machine whose disk and neighbours come and go.
+std::map<int, double> g_checkRunCpuPerFile;
+std::map<int, double> g_xmlsec1CpuPerFile;
 
 long PeakKilobytes()
 {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return usage.ru_maxrss;
+}
+
+double CpuSeconds(int who)
+{
+    rusage usage{};
+    getrusage(who, &usage);
+    const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
 void CheckRun(benchmark::State& state)
@@ -90,8 +102,10 @@ void CheckRun(benchmark::State& state)
         state.ResumeTiming();
 
         const auto start = std::chrono::steady_clock::now();
+        const double cpuStart = CpuSeconds(RUSAGE_SELF);
         const kivo::CheckRunSummary summary = kivo::CheckRun(workspace, okPage, fehlerPage, ui, environment);
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        g_checkRunCpuPerFile[count] = (CpuSeconds(RUSAGE_SELF) - cpuStart) / count;
         if (summary.valid != count) {
             state.SkipWithError("not every invoice was valid");
             return;
@@ -108,7 +122,9 @@ void CheckRun(benchmark::State& state)
     std::vector<std::string> args = {"xmlsec1", "--verify", "--trusted-der", root, "--untrusted-der", ca};
     args.insert(args.end(), invoices.files.begin(), invoices.files.end());
     const auto start = std::chrono::steady_clock::now();
+    const double childCpuStart = CpuSeconds(RUSAGE_CHILDREN);
     const int status = kivo::test::RunProgram(args);
+    g_xmlsec1CpuPerFile[count] = (CpuSeconds(RUSAGE_CHILDREN) - childCpuStart) / count;
     const double xmlsec1Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     if (status != 0)
         state.SkipWithError("xmlsec1 did not verify every file");
@@ -130,6 +146,10 @@ int main(int argc, char** argv)
                     "(target <= 1.50); peak memory %ld KiB\n",
                     count, perFile * 1e6, xmlsec1 * 1e6, xmlsec1 > 0 ? perFile / xmlsec1 : 0.0,
                     g_peakKilobytes[count]);
+        const double xmlsec1Cpu = g_xmlsec1CpuPerFile[count];
+        std::printf("%5d invoices: processor time per file: check run %.0f us, xmlsec1 %.0f us: ratio %.2f\n", count,
+                    g_checkRunCpuPerFile[count] * 1e6, xmlsec1Cpu * 1e6,
+                    xmlsec1Cpu > 0 ? g_checkRunCpuPerFile[count] / xmlsec1Cpu : 0.0);
     }
     if (g_checkRunPerFile.count(1000) != 0 && g_checkRunPerFile.count(10000) != 0)
         std::printf("time per file at 10,000 against 1,000: %.2f (target within 1.10)\n",

@@ -157,6 +157,10 @@ CheckRunSummary CheckRun(const Workspace& workspace, HtmlPage& okPage, HtmlPage&
         page->EndTable();
         page->Close();
     }
+    // The moves and records of the whole run reach the disk together: one sync
+    // instead of one per invoice, which would cost more than the check itself.
+    SyncFileSystem(folders.OkFolder);
+    SyncFileSystem(folders.FehlerFolder);
     ui.ResetProgress();
     if (summary.notMoved > 0)
         ui.ShowMessage(NotMovedMessage(summary.notMoved));

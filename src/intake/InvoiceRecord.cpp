@@ -133,9 +133,9 @@ void ParseInvoiceRecord(std::string_view plain, InvoiceRecord& record)
 
 void WriteInvoiceRecord(const std::string& path, const std::string& key,
                         const std::string& certificatePath, const std::string& inputFileName,
-                        const InvoiceRecord& record)
+                        const InvoiceRecord& record, Durability durability)
 {
-    WriteFileAtomic(path, Scramble(key, FormatInvoiceRecord(certificatePath, inputFileName, record)));
+    WriteFileAtomic(path, Scramble(key, FormatInvoiceRecord(certificatePath, inputFileName, record)), durability);
 }
 
 void ReadInvoiceRecord(const std::string& path, const std::string& key, InvoiceRecord& record)

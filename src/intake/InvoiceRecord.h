@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/FileSystem.h"
+
 namespace kivo {
 
 /// What the check found out about one invoice; kept beside the stored invoice
@@ -61,9 +63,11 @@ void ParseInvoiceRecord(std::string_view plain, InvoiceRecord& record);
 
 /// Formats, scrambles under `key` and writes the record file (replacing it
 /// atomically). Reports nothing; a file that cannot be written is skipped.
+/// The check run writes thousands of them and makes them durable together at
+/// its end (SyncFileSystem), so `durability` defaults to Deferred.
 void WriteInvoiceRecord(const std::string& path, const std::string& key,
                         const std::string& certificatePath, const std::string& inputFileName,
-                        const InvoiceRecord& record);
+                        const InvoiceRecord& record, Durability durability = Durability::Deferred);
 
 /// Reads a record file; a missing or unreadable file leaves `record` as it was.
 void ReadInvoiceRecord(const std::string& path, const std::string& key, InvoiceRecord& record);

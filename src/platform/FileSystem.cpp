@@ -103,19 +103,26 @@ bool ReadWholeFile(const std::string& path, std::string& content)
     }
 }
 
-bool WriteFileAtomic(const std::string& path, std::string_view content)
+bool WriteFileAtomic(const std::string& path, std::string_view content, Durability durability)
 {
     std::string temp = path + ".tmpXXXXXX";
     FileDescriptor fd(mkstemp(temp.data()));
     if (fd.get() < 0)
         return false;
     fchmod(fd.get(), 0644);
-    const bool ok = WriteAll(fd.get(), content) && fsync(fd.get()) == 0;
+    const bool ok = WriteAll(fd.get(), content) && (durability == Durability::Deferred || fsync(fd.get()) == 0);
     if (close(fd.release()) != 0 || !ok || rename(temp.c_str(), path.c_str()) != 0) {
         unlink(temp.c_str());
         return false;
     }
     return true;
+}
+
+void SyncFileSystem(const std::string& folder)
+{
+    FileDescriptor fd(open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (fd.get() >= 0)
+        syncfs(fd.get());
 }
 
 bool WriteNewFile(const std::string& path, std::string_view content)

@@ -19,9 +19,20 @@ bool IsDirectory(const std::string& path);
 /// Reads the whole file; false when it cannot be opened or read.
 bool ReadWholeFile(const std::string& path, std::string& content);
 
-/// Writes `content` to a temporary file beside `path`, flushes it to disk and
-/// renames it over `path`, so a crash leaves either the old or the new file.
-bool WriteFileAtomic(const std::string& path, std::string_view content);
+/// When a written file reaches the disk.
+enum class Durability {
+    Synced,   ///< before the call returns (settings, state, single files)
+    Deferred, ///< with the caller's next SyncFileSystem (many files of one run)
+};
+
+/// Writes `content` to a temporary file beside `path` and renames it over
+/// `path`, so a crash leaves either the old or the new file. With Synced the
+/// data is flushed to disk before the rename.
+bool WriteFileAtomic(const std::string& path, std::string_view content,
+                     Durability durability = Durability::Synced);
+
+/// Flushes everything written to the file system that holds `folder` to disk.
+void SyncFileSystem(const std::string& folder);
 
 /// Creates `path` only if no file of that name exists; false otherwise or on failure.
 bool WriteNewFile(const std::string& path, std::string_view content);
