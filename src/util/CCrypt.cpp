@@ -100,8 +100,32 @@ void CCrypt::TransformString(const std::string& key, std::string& text)
 
 std::string Scramble(const std::string& key, std::string text)
 {
-    CCrypt crypt;
-    crypt.TransformString(key, text);
+    // Every text under a key meets the same key stream (it depends only on the
+    // key), and a check run scrambles thousands of records under one key: the
+    // stream is made once per key and thread and then reused.
+    struct KeyStream {
+        bool loaded = false;
+        std::string key;
+        CCrypt generator;
+        std::string bytes;
+    };
+    thread_local KeyStream stream;
+    if (!stream.loaded || stream.key != key) {
+        stream.loaded = true;
+        stream.key = key;
+        stream.generator.SetKey(key);
+        stream.bytes.clear();
+    }
+    while (stream.bytes.size() < text.size()) {
+        // A zero byte comes out as the key-stream byte itself.
+        std::uint8_t next = 0;
+        stream.generator.TransformByte(next);
+        stream.bytes.push_back(static_cast<char>(next));
+    }
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != stream.bytes[i])
+            text[i] = static_cast<char>(text[i] ^ stream.bytes[i]);
+    }
     return text;
 }
 

@@ -28,6 +28,21 @@ TEST(CCrypt, IsItsOwnInverseAndNeverProducesZero)
     }
 }
 
+TEST(CCrypt, ScrambleWithItsReusedKeyStreamEqualsTheScrambler)
+{
+    std::string text;
+    for (int i = 0; i < 3000; ++i)
+        text += static_cast<char>(1 + (i * 37) % 255);
+    for (const std::string key : {"5817#4kq6", "other", "", "5817#4kq6"}) {
+        for (const std::size_t length : {std::size_t{10}, std::size_t{3000}, std::size_t{200}}) {
+            std::string expected = text.substr(0, length);
+            CCrypt crypt;
+            crypt.TransformString(key, expected);
+            EXPECT_EQ(Scramble(key, text.substr(0, length)), expected) << key << " " << length;
+        }
+    }
+}
+
 TEST(CCrypt, KeyRules)
 {
     const std::string text = AllBytesFrom1To255();
