@@ -66,8 +66,6 @@ public:
 
     const Workspace& GetWorkspace() const { return m_workspace; }
     std::uint32_t SelectedCategory() const { return m_selectedCategory; }
-    /// The page writer of the index pages, the report and the check run's Ok table.
-    HtmlPage& Page() { return m_page; }
 
 private:
     void ShowPreviewCopy(const std::string& address);

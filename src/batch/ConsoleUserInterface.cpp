@@ -58,9 +58,9 @@ void ConsoleUserInterface::DrawProgress()
 
 void ConsoleUserInterface::SelectByData(std::uint32_t) {}
 
-void ConsoleUserInterface::Navigate(const std::string& path)
+void ConsoleUserInterface::Navigate(const std::string&)
 {
-    m_lastPage = path;
+    // No browser pane: the commands print the paths of the pages they wrote.
 }
 
 std::optional<std::string> ConsoleUserInterface::PromptPassword(std::string_view, std::string_view,

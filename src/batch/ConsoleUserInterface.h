@@ -26,8 +26,6 @@ public:
 
     /// The password every prompt answers with (read from a file by the caller).
     void SetPassword(std::string password) { m_password = std::move(password); }
-    /// The page the last navigation asked for.
-    const std::string& LastPage() const { return m_lastPage; }
 
 private:
     void DrawProgress();
@@ -36,7 +34,6 @@ private:
     int m_progressMax = 0;
     int m_progressPos = 0;
     std::optional<std::string> m_password;
-    std::string m_lastPage;
 };
 
 } // namespace kivo
