@@ -9,6 +9,7 @@
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -116,19 +117,26 @@ void CheckRun(benchmark::State& state)
     state.counters["us_per_file"] = g_checkRunPerFile[count] * 1e6;
     state.counters["peak_rss_MiB"] = static_cast<double>(g_peakKilobytes[count]) / 1024;
 
-    // xmlsec1 over the same files, trusting the same root and CA, in one process.
+    // xmlsec1 over the same files, trusting the same root and CA, in one
+    // process; run twice, before and after the disk has caught up with the
+    // check run, and averaged, as this machine's speed drifts over minutes.
     const std::string root = pki.CertificateFile(Authority::Root);
     const std::string ca = pki.CertificateFile(Authority::ATrust);
     std::vector<std::string> args = {"xmlsec1", "--verify", "--trusted-der", root, "--untrusted-der", ca};
     args.insert(args.end(), invoices.files.begin(), invoices.files.end());
-    const auto start = std::chrono::steady_clock::now();
-    const double childCpuStart = CpuSeconds(RUSAGE_CHILDREN);
-    const int status = kivo::test::RunProgram(args);
-    g_xmlsec1CpuPerFile[count] = (CpuSeconds(RUSAGE_CHILDREN) - childCpuStart) / count;
-    const double xmlsec1Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    if (status != 0)
-        state.SkipWithError("xmlsec1 did not verify every file");
-    g_xmlsec1PerFile[count] = xmlsec1Seconds / count;
+    double xmlsec1Seconds = 0;
+    double xmlsec1Cpu = 0;
+    for (int run = 0; run < 2; ++run) {
+        sync();
+        const auto start = std::chrono::steady_clock::now();
+        const double childCpuStart = CpuSeconds(RUSAGE_CHILDREN);
+        if (kivo::test::RunProgram(args) != 0)
+            state.SkipWithError("xmlsec1 did not verify every file");
+        xmlsec1Cpu += CpuSeconds(RUSAGE_CHILDREN) - childCpuStart;
+        xmlsec1Seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+    g_xmlsec1CpuPerFile[count] = xmlsec1Cpu / 2 / count;
+    g_xmlsec1PerFile[count] = xmlsec1Seconds / 2 / count;
 }
 BENCHMARK(CheckRun)->Arg(1000)->Arg(10000)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 

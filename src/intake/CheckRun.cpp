@@ -157,10 +157,10 @@ CheckRunSummary CheckRun(const Workspace& workspace, HtmlPage& okPage, HtmlPage&
         page->EndTable();
         page->Close();
     }
-    // The moves and records of the whole run reach the disk together: one sync
-    // instead of one per invoice, which would cost more than the check itself.
-    SyncFileSystem(folders.OkFolder);
-    SyncFileSystem(folders.FehlerFolder);
+    // The moves and records of the whole run reach the disk together, in the
+    // background: one sync per invoice cost more than the check itself, and
+    // waiting for one sync of the run doubled its time.
+    SyncFileSystemInBackground(folders.OkFolder);
     ui.ResetProgress();
     if (summary.notMoved > 0)
         ui.ShowMessage(NotMovedMessage(summary.notMoved));

@@ -64,7 +64,7 @@ void ParseInvoiceRecord(std::string_view plain, InvoiceRecord& record);
 /// Formats, scrambles under `key` and writes the record file (replacing it
 /// atomically). Reports nothing; a file that cannot be written is skipped.
 /// The check run writes thousands of them and makes them durable together at
-/// its end (SyncFileSystem), so `durability` defaults to Deferred.
+/// its end (SyncFileSystemInBackground), so `durability` defaults to Deferred.
 void WriteInvoiceRecord(const std::string& path, const std::string& key,
                         const std::string& certificatePath, const std::string& inputFileName,
                         const InvoiceRecord& record, Durability durability = Durability::Deferred);

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <thread>
 
 namespace kivo {
 
@@ -118,11 +119,15 @@ bool WriteFileAtomic(const std::string& path, std::string_view content, Durabili
     return true;
 }
 
-void SyncFileSystem(const std::string& folder)
+void SyncFileSystemInBackground(const std::string& folder)
 {
-    FileDescriptor fd(open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (fd.get() >= 0)
-        syncfs(fd.get());
+    const int fd = open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    std::thread([fd] {
+        syncfs(fd);
+        close(fd);
+    }).detach();
 }
 
 bool WriteNewFile(const std::string& path, std::string_view content)

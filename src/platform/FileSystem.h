@@ -22,7 +22,7 @@ bool ReadWholeFile(const std::string& path, std::string& content);
 /// When a written file reaches the disk.
 enum class Durability {
     Synced,   ///< before the call returns (settings, state, single files)
-    Deferred, ///< with the caller's next SyncFileSystem (many files of one run)
+    Deferred, ///< when the caller syncs the file system (many files of one run)
 };
 
 /// Writes `content` to a temporary file beside `path` and renames it over
@@ -31,8 +31,10 @@ enum class Durability {
 bool WriteFileAtomic(const std::string& path, std::string_view content,
                      Durability durability = Durability::Synced);
 
-/// Flushes everything written to the file system that holds `folder` to disk.
-void SyncFileSystem(const std::string& folder);
+/// Starts flushing the file system that holds `folder` to disk without
+/// waiting for it: the user sees the result at once, the disk catches up
+/// within moments.
+void SyncFileSystemInBackground(const std::string& folder);
 
 /// Creates `path` only if no file of that name exists; false otherwise or on failure.
 bool WriteNewFile(const std::string& path, std::string_view content);
