@@ -89,6 +89,7 @@ void HtmlPage::BeginRow()
 void HtmlPage::EndRow()
 {
     Put("</tr>\n");
+    Flush();
 }
 
 void HtmlPage::LinkEntry(std::string_view text, std::string_view target, bool inCell,
@@ -119,9 +120,11 @@ void HtmlPage::LinkEntry(std::string_view text, std::string_view target, bool in
     Put("\n</font>\n");
     Put("</a>");
     Put("\n");
-    Flush();
+    // In a table the row's end flushes; a row of ten cells is one write.
     if (inCell)
         Put("</td>\n");
+    else
+        Flush();
 }
 
 void HtmlPage::TextEntry(std::string_view text, bool inCell, bool bold)
@@ -145,9 +148,10 @@ void HtmlPage::TextEntry(std::string_view text, bool inCell, bool bold)
         Put("<BR>");
     Put("\n</font>\n");
     Put("\n");
-    Flush();
     if (inCell)
         Put("</td>\n");
+    else
+        Flush();
 }
 
 void HtmlPage::Rule()

@@ -16,7 +16,8 @@ namespace kivo {
 /// Pages are code page 1252 with CR LF line ends. Texts arrive as UTF-8 and
 /// are escaped for HTML, link targets and image paths as attribute values;
 /// characters outside the code page become numeric character references.
-/// Every write on a closed page does nothing.
+/// Every write on a closed page does nothing. The page reaches its file as
+/// it grows: after every table start, row, line entry and rule.
 class HtmlPage {
 public:
     HtmlPage() = default;
