@@ -1,44 +1,16 @@
 #include <gtest/gtest.h>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include "batch/BatchCommands.h"
 #include "platform/FileSystem.h"
+#include "support/RunProgram.h"
 #include "support/TempFolder.h"
 #include "util/Numbers.h"
-
-extern char** environ;
 
 namespace kivo {
 namespace {
 
 using test::ReadFile;
 using test::WriteFile;
-
-/// Runs a program with its arguments (no shell), output discarded; its exit
-/// status, or -1.
-int RunTool(const std::vector<std::string>& args)
-{
-    std::vector<char*> argv;
-    for (const std::string& arg : args)
-        argv.push_back(const_cast<char*>(arg.c_str()));
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    pid_t pid = 0;
-    const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0)
-        return -1;
-    int status = 0;
-    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status))
-        return -1;
-    return WEXITSTATUS(status);
-}
 
 class ArchiveBatchTest : public ::testing::Test {
 protected:
@@ -77,8 +49,8 @@ TEST_F(ArchiveBatchTest, ArchiveWithPasswordOpensWithUnzipAndThatPassword)
     ASSERT_EQ(RunBatch({"archive", "--password-file", base.Path() + "pw.txt"}), ExitOk);
     ASSERT_EQ(Archives().size(), 1u);
     const std::string zip = Archives()[0];
-    EXPECT_EQ(RunTool({"unzip", "-P", "Geheim 123", "-t", zip}), 0);
-    EXPECT_NE(RunTool({"unzip", "-P", "geheim 123", "-t", zip}), 0);
+    EXPECT_EQ(test::RunProgram({"unzip", "-P", "Geheim 123", "-t", zip}), 0);
+    EXPECT_NE(test::RunProgram({"unzip", "-P", "geheim 123", "-t", zip}), 0);
     EXPECT_FALSE(FileExists(base.Path() + "Ok/20070305140209_rechnung.xml"));
     // The archive page lists it, the Ok folder has a fresh page.
     EXPECT_NE(ReadFile(base.Path() + "Archiv/index.htm").find(zip), std::string::npos);
@@ -86,7 +58,7 @@ TEST_F(ArchiveBatchTest, ArchiveWithPasswordOpensWithUnzipAndThatPassword)
 
     // Extracted by unzip, the files are the originals.
     CreateFolder(base.Path() + "out");
-    EXPECT_EQ(RunTool({"unzip", "-P", "Geheim 123", "-d", base.Path() + "out", zip}), 0);
+    EXPECT_EQ(test::RunProgram({"unzip", "-P", "Geheim 123", "-d", base.Path() + "out", zip}), 0);
     EXPECT_EQ(ReadFile(base.Path() + "out/20070305140209_rechnung.xml"), "<Invoice>Rechnung</Invoice>");
 }
 
@@ -95,7 +67,7 @@ TEST_F(ArchiveBatchTest, ArchiveWithoutPasswordOpensWithout)
     FillOkFolder();
     ASSERT_EQ(RunBatch({"archive"}), ExitOk);
     ASSERT_EQ(Archives().size(), 1u);
-    EXPECT_EQ(RunTool({"unzip", "-t", Archives()[0]}), 0);
+    EXPECT_EQ(test::RunProgram({"unzip", "-t", Archives()[0]}), 0);
 }
 
 TEST_F(ArchiveBatchTest, PasswordSettingAndOptionMustAgree)

@@ -10,6 +10,7 @@
 #include "platform/FileSystem.h"
 #include "support/LoopbackServer.h"
 #include "support/RecordingUserInterface.h"
+#include "support/PageText.h"
 #include "support/TempFolder.h"
 #include "support/TestPki.h"
 #include "util/Clock.h"
@@ -21,13 +22,7 @@ using test::Authority;
 using test::Signer;
 using test::TestPki;
 
-std::size_t Occurrences(const std::string& text, const std::string& part)
-{
-    std::size_t count = 0;
-    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
-        ++count;
-    return count;
-}
+using test::Occurrences;
 
 /// A base folder prepared by the start-up routine, a store with the test PKI
 /// and the current A-Trust CRL, and an A-CERT CRL server that is down.

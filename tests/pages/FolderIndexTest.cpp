@@ -3,18 +3,13 @@
 #include "pages/FolderIndex.h"
 #include "pages/HtmlPage.h"
 #include "platform/FileSystem.h"
+#include "support/PageText.h"
 #include "support/TempFolder.h"
 
 namespace kivo {
 namespace {
 
-std::size_t Occurrences(const std::string& text, const std::string& part)
-{
-    std::size_t count = 0;
-    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
-        ++count;
-    return count;
-}
+using test::Occurrences;
 
 class FolderIndexTest : public ::testing::Test {
 protected:

@@ -5,6 +5,7 @@
 #include "pages/InvoiceTable.h"
 #include "platform/FileSystem.h"
 #include "support/RecordingUserInterface.h"
+#include "support/PageText.h"
 #include "support/TempFolder.h"
 
 namespace kivo {
@@ -59,13 +60,7 @@ protected:
     test::RecordingUserInterface ui;
 };
 
-std::size_t Occurrences(const std::string& text, const std::string& part)
-{
-    std::size_t count = 0;
-    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
-        ++count;
-    return count;
-}
+using test::Occurrences;
 
 TEST_F(InvoiceTableTest, ReportWithBothSections)
 {

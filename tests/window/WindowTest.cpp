@@ -35,6 +35,13 @@ protected:
     {
         setenv("KIVO_CERT_STORE", stores.Path().c_str(), 1);
         test::TestPki::Get().FillStoreFolder(stores.Path(), true);
+        OpenWindow();
+    }
+
+    /// Starts the program's window on the base folder, as a new start does.
+    void OpenWindow()
+    {
+        dialog.reset();
         services = std::make_unique<ProgramServices>();
         dialog = std::make_unique<CDlg>(*services, &opener);
         dialog->show();
@@ -189,13 +196,7 @@ TEST_F(WindowTest, ArchiveIsCreatedWithAPasswordAndViewed)
 
     // "Archiv" with UsePassword 1: the password is typed twice.
     test::WriteFile(base.Path() + "kivo.ini", "[ARCHIV]\nUsePassword=1\n");
-    dialog.reset();
-    services = std::make_unique<ProgramServices>();
-    dialog = std::make_unique<CDlg>(*services, &opener);
-    dialog->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
-    dialog->resize(1200, 760);
-    WaitForPage("welcome.mht");
+    OpenWindow();
     QTimer::singleShot(300, [this] {
         QWidget* prompt = QApplication::activeModalWidget();
         if (prompt == nullptr)
