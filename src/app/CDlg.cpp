@@ -131,6 +131,15 @@ void CDlg::CreateToolBar()
     m_toolBar->show();
 }
 
+void CDlg::resizeEvent(QResizeEvent* event)
+{
+    CResizableDialog::resizeEvent(event);
+    // The toolbar is no anchored control: like a window's top bar it spans the
+    // whole width whatever the size.
+    if (m_toolBar != nullptr)
+        m_toolBar->resize(width(), m_toolBar->height());
+}
+
 void CDlg::WriteBaseFolderImages()
 {
     const std::string& base = m_shell->GetWorkspace().Folders.BaseFolder;

@@ -66,6 +66,7 @@ public:
 
 protected:
     bool OnInitDialog() override;
+    void resizeEvent(QResizeEvent* event) override;
     void accept() override;
     void reject() override;
 

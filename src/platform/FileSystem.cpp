@@ -132,14 +132,17 @@ void SyncFileSystemInBackground(const std::string& folder)
 
 bool WriteNewFile(const std::string& path, std::string_view content)
 {
-    FileDescriptor fd(open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644));
+    // Written beside the target and linked to its name only when complete: a
+    // crash never leaves half a page that later starts would keep.
+    std::string temp = path + ".tmpXXXXXX";
+    FileDescriptor fd(mkstemp(temp.data()));
     if (fd.get() < 0)
         return false;
-    if (!WriteAll(fd.get(), content)) {
-        unlink(path.c_str());
-        return false;
-    }
-    return true;
+    fchmod(fd.get(), 0644);
+    const bool ok = WriteAll(fd.get(), content) && fsync(fd.get()) == 0 && close(fd.release()) == 0
+        && link(temp.c_str(), path.c_str()) == 0;
+    unlink(temp.c_str());
+    return ok;
 }
 
 bool DeleteFile(const std::string& path)

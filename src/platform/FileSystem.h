@@ -36,7 +36,8 @@ bool WriteFileAtomic(const std::string& path, std::string_view content,
 /// within moments.
 void SyncFileSystemInBackground(const std::string& folder);
 
-/// Creates `path` only if no file of that name exists; false otherwise or on failure.
+/// Creates `path` with `content` only if no file of that name exists, and
+/// only whole; false otherwise or on failure.
 bool WriteNewFile(const std::string& path, std::string_view content);
 
 /// Deletes a file; true only when it was there and is gone now.
