@@ -6,27 +6,14 @@
 #include <string>
 
 #include "intake/InvoiceRecord.h"
+#include "SampleRecord.h"
 #include "util/CCrypt.h"
 
 namespace {
 
-kivo::InvoiceRecord Sample()
-{
-    kivo::InvoiceRecord r;
-    r.CertificateBase64 = std::string(1800, 'M');
-    r.SubjectName = "CN=Max Müller, O=Müller GmbH, C=AT";
-    r.IssuerName = "CN=a-sign-Premium-Sig-02, O=A-Trust, C=AT";
-    r.StatusText = "gültige Signatur";
-    r.BillerName = "Müller GmbH";
-    r.TotalGrossAmount = "120.00";
-    r.VatAmount = "20.00";
-    r.NetAmount = 100;
-    return r;
-}
-
 void FormatAndScramble(benchmark::State& state)
 {
-    const kivo::InvoiceRecord record = Sample();
+    const kivo::InvoiceRecord record = kivo::bench::SampleRecord();
     for (auto _ : state) {
         std::string text = kivo::Scramble("5817#4kq6", kivo::FormatInvoiceRecord("/k/Ok/a.cer", "a.xml", record));
         benchmark::DoNotOptimize(text);
@@ -36,7 +23,7 @@ BENCHMARK(FormatAndScramble);
 
 void UnscrambleAndParse(benchmark::State& state)
 {
-    const std::string file = kivo::Scramble("5817#4kq6", kivo::FormatInvoiceRecord("/k/Ok/a.cer", "a.xml", Sample()));
+    const std::string file = kivo::Scramble("5817#4kq6", kivo::FormatInvoiceRecord("/k/Ok/a.cer", "a.xml", kivo::bench::SampleRecord()));
     for (auto _ : state) {
         kivo::InvoiceRecord record;
         kivo::ParseInvoiceRecord(kivo::Scramble("5817#4kq6", file), record);

@@ -14,6 +14,7 @@
 #include "pages/InvoiceTable.h"
 #include "platform/FileSystem.h"
 #include "RatioReporter.h"
+#include "SampleRecord.h"
 #include "support/RecordingUserInterface.h"
 
 namespace {
@@ -38,17 +39,7 @@ struct BaseFolder {
         workspace.Settings.Style = kivo::PageStyle::Defaults();
         workspace.Settings.UseCSV = 1;
 
-        kivo::InvoiceRecord r;
-        r.CertificateBase64 = std::string(1400, 'M');
-        r.SubjectName = "CN=Max Müller, O=Müller GmbH, C=AT";
-        r.IssuerName = "CN=a-sign-Premium-Sig-02, O=A-Trust, C=AT";
-        r.StatusText = "gültige Signatur";
-        r.InvoiceDate = "2007-03-01";
-        r.BillerName = "Müller GmbH";
-        r.TotalGrossAmount = "120.00";
-        r.VatAmount = "20.00";
-        r.NetAmount = 100;
-        r.CheckTime = "2007.03.05 14:02:09";
+        kivo::InvoiceRecord r = kivo::bench::SampleRecord();
         for (int i = 0; i < kRecords; ++i) {
             const bool ok = i % 10 != 0;
             char name[64];

@@ -168,12 +168,6 @@ void CDlg::OnCommand(int command)
     }
 }
 
-void CDlg::accept()
-{
-    // Enter in the dialog is "Prüfen", as the OK command always was.
-    OnCommand(CommandCheck);
-}
-
 void CDlg::reject()
 {
     if (m_ending)

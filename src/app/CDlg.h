@@ -67,7 +67,6 @@ public:
 protected:
     bool OnInitDialog() override;
     void resizeEvent(QResizeEvent* event) override;
-    void accept() override;
     void reject() override;
 
 private:
